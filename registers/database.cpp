@@ -1,0 +1,144 @@
+#include "registers/database.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace zul {
+
+static QAtomicInt s_connectionCounter;
+
+Database::Database() = default;
+
+Database::~Database() { close(); }
+
+QString Database::databaseFile(const QString &dirDados) { return dirDados + QStringLiteral("zul.db"); }
+QString Database::lockFile(const QString &dirDados) { return dirDados + QStringLiteral("zul.lock"); }
+
+bool Database::open(const QString &dirDados, bool create, LockMode mode)
+{
+    close();
+    m_error.clear();
+    m_dirDados = dirDados;
+    const QString file = databaseFile(dirDados);
+    if (!create && !QFile::exists(file)) {
+        m_error = QStringLiteral("O banco de dados %1 não existe.").arg(file);
+        return false;
+    }
+
+    const QByteArray lockPath = QFile::encodeName(lockFile(dirDados));
+    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockFd < 0) {
+        m_error = QStringLiteral("Não foi possível abrir %1: %2")
+                      .arg(QString::fromLocal8Bit(lockPath), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const int op = (mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    if (::flock(m_lockFd, op) != 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        m_error = QStringLiteral("A pasta de dados está em uso por outro programa.");
+        return false;
+    }
+
+    m_connection = QStringLiteral("zul-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            close();
+            return false;
+        }
+    }
+    // WAL lets readers go on while another program writes; the busy time-out makes a writer
+    // wait briefly instead of failing. The store keeps its own referential rules.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
+        || !exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) {
+        const QString err = m_error;
+        close();
+        m_error = err;
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (!m_connection.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+        m_connection.clear();
+    }
+    if (m_lockFd >= 0) {
+        ::flock(m_lockFd, LOCK_UN);
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+bool Database::isOpen() const { return !m_connection.isEmpty(); }
+
+QSqlDatabase Database::db() const { return QSqlDatabase::database(m_connection, false); }
+
+bool Database::exec(const QString &sql)
+{
+    QSqlQuery q(db());
+    if (!q.exec(sql)) {
+        m_error = q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']');
+        return false;
+    }
+    return true;
+}
+
+Transaction::Transaction(const QSqlDatabase &db)
+    : m_db(db)
+{
+    QSqlQuery q(m_db);
+    m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!m_active)
+        m_error = q.lastError().text();
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        m_error = q.lastError().text();
+        rollback();
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK"));
+    m_active = false;
+}
+
+} // namespace zul

@@ -1,0 +1,67 @@
+#pragma once
+// One open connection to the data folder's database (dados/zul.db), with the folder's shared
+// advisory lock held for as long as it is open.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace zul {
+
+class Database
+{
+public:
+    enum class LockMode { Shared, Exclusive };
+
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // The database file of a data folder.
+    static QString databaseFile(const QString &dirDados);
+    // The lock file every program holds while it has the database open.
+    static QString lockFile(const QString &dirDados);
+
+    // Opens the data folder's database. With create=false a missing database file is an error
+    // (nothing is created by opening). Exclusive mode fails at once when another program holds
+    // the folder; shared mode fails at once when one holds it exclusively.
+    bool open(const QString &dirDados, bool create = false, LockMode mode = LockMode::Shared);
+    void close();
+    bool isOpen() const;
+
+    QSqlDatabase db() const;
+    QString dirDados() const { return m_dirDados; }
+    QString errorString() const { return m_error; }
+
+    // Runs one statement without bound values (schema work, pragmas).
+    bool exec(const QString &sql);
+
+private:
+    QString m_connection;
+    QString m_dirDados;
+    QString m_error;
+    int m_lockFd = -1;
+};
+
+// A write transaction that rolls back unless committed. BEGIN IMMEDIATE takes the write lock
+// at once, so two writers never deadlock on an upgrade from a read lock.
+class Transaction
+{
+public:
+    explicit Transaction(const QSqlDatabase &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+    QString errorString() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+    QString m_error;
+};
+
+} // namespace zul

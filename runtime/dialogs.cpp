@@ -1,0 +1,51 @@
+#include "runtime/dialogs.h"
+
+namespace zul {
+
+Dialogs::Dialogs(const MessageCatalogue *catalogue)
+    : m_catalogue(catalogue)
+{
+}
+
+Dialogs::~Dialogs() = default;
+
+QString Dialogs::GetErrorMessage(int id, const QVariantList &args) const
+{
+    return m_catalogue ? m_catalogue->GetErrorMessage(id, args) : QStringLiteral(" - ");
+}
+
+void Dialogs::MsgErroBD(int id, const QVariantList &args)
+{
+    present(Kind::Error, Buttons::Ok, GetErrorMessage(id, args), id);
+}
+
+void Dialogs::MsgInfoBD(int id, const QVariantList &args)
+{
+    present(Kind::Information, Buttons::Ok, GetErrorMessage(id, args), id);
+}
+
+int Dialogs::MsgSimNaoBD(int id, const QVariantList &args)
+{
+    return present(Kind::Confirmation, Buttons::YesNo, GetErrorMessage(id, args), id);
+}
+
+int Dialogs::MsgSimNaoCancelaBD(int id, const QVariantList &args)
+{
+    return present(Kind::Confirmation, Buttons::YesNoCancel, GetErrorMessage(id, args), id);
+}
+
+int Dialogs::MsgOkCancelaBD(int id, const QVariantList &args)
+{
+    return present(Kind::Confirmation, Buttons::OkCancel, GetErrorMessage(id, args), id);
+}
+
+void Dialogs::MsgErro(const QString &text) { present(Kind::Error, Buttons::Ok, text, -1); }
+void Dialogs::MsgInfo(const QString &text) { present(Kind::Information, Buttons::Ok, text, -1); }
+int Dialogs::MsgSimNao(const QString &text) { return present(Kind::Question, Buttons::YesNo, text, -1); }
+int Dialogs::MsgSimNaoCancela(const QString &text)
+{
+    return present(Kind::Question, Buttons::YesNoCancel, text, -1);
+}
+int Dialogs::MsgOkCancela(const QString &text) { return present(Kind::Question, Buttons::OkCancel, text, -1); }
+
+} // namespace zul
