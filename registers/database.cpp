@@ -142,3 +142,49 @@ void Transaction::rollback()
 }
 
 } // namespace zul
+
+namespace zul {
+
+static QAtomicInt s_savepointCounter;
+
+Savepoint::Savepoint(const QSqlDatabase &db)
+    : m_db(db)
+    , m_name(QStringLiteral("sp%1").arg(s_savepointCounter.fetchAndAddRelaxed(1)))
+{
+    QSqlQuery q(m_db);
+    m_active = q.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    if (!m_active)
+        m_error = q.lastError().text();
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Savepoint::release()
+{
+    if (!m_active)
+        return false;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("RELEASE ") + m_name)) {
+        m_error = q.lastError().text();
+        rollback();
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+void Savepoint::rollback()
+{
+    if (!m_active)
+        return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+    q.exec(QStringLiteral("RELEASE ") + m_name);
+    m_active = false;
+}
+
+} // namespace zul

@@ -65,3 +65,29 @@ private:
 };
 
 } // namespace zul
+
+namespace zul {
+
+// A nestable unit of work: a SAVEPOINT that is rolled back unless released. Outside a transaction
+// it starts one; inside one it nests. Used for "one saved row and its recomputed totals".
+class Savepoint
+{
+public:
+    explicit Savepoint(const QSqlDatabase &db);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool release();
+    void rollback();
+    QString errorString() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_active = false;
+    QString m_error;
+};
+
+} // namespace zul

@@ -1,0 +1,72 @@
+#include "declaration/declarationkey.h"
+
+namespace zul {
+
+QString DeclarationKey::chave() const
+{
+    const QString t = QString::number(tipo);
+    if (inscricao.size() != 9 || ano.size() != 4 || mesI.size() != 2 || mesF.size() != 2 || t.size() != 1)
+        return QString();
+    return inscricao + ano + mesI + mesF + t;
+}
+
+bool DeclarationKey::fromChave(const QString &chave, DeclarationKey *out)
+{
+    if (chave.size() != 18)
+        return false;
+    for (QChar c : chave)
+        if (!c.isDigit() || c.unicode() > 127)
+            return false;
+    out->inscricao = chave.left(9);
+    out->ano = chave.mid(9, 4);
+    out->mesI = chave.mid(13, 2);
+    out->mesF = chave.mid(15, 2);
+    out->tipo = chave.mid(17, 1).toInt();
+    return true;
+}
+
+QString DeclarationKey::referencia() const { return ano + QStringLiteral(" - ") + mesI + QLatin1Char('/') + mesF; }
+
+QVariantList DeclarationKey::values() const { return {inscricao, ano, mesI, mesF, tipo}; }
+
+QString DeclarationKey::display() const
+{
+    QString ie = inscricao;
+    if (ie.size() == 9)
+        ie = ie.left(2) + QLatin1Char('.') + ie.mid(2, 3) + QLatin1Char('.') + ie.mid(5, 3) + QLatin1Char('-') + ie.mid(8);
+    return QStringLiteral("%1 %2 %3/%4 tipo %5").arg(ie, ano, mesI, mesF).arg(tipo);
+}
+
+QString statusText(const QString &g)
+{
+    if (g == QLatin1String("IT"))
+        return QStringLiteral("Importada TXT");
+    if (g == QLatin1String("GG"))
+        return QStringLiteral("Gerada ZIV Windows");
+    if (g == QLatin1String("?"))
+        return QStringLiteral("? - Pendente");
+    if (g == QLatin1String("G"))
+        return QStringLiteral("Gerada");
+    if (g == QLatin1String("N"))
+        return QStringLiteral("Validada");
+    return QString();
+}
+
+QString deliveryFileName(const DeclarationKey &key)
+{
+    bool ok = false;
+    const int month = key.mesF.toInt(&ok);
+    const QString tipo = QString::number(key.tipo);
+    if (!ok || month < 1 || month > 12 || key.inscricao.size() < 8 || key.ano.size() < 2 || tipo.isEmpty())
+        return QString();
+    return QStringLiteral("G") + key.inscricao.mid(2, 6) + tipo.left(1) + QLatin1Char('.')
+        + QString::number(month, 16).toUpper() + key.ano.right(2);
+}
+
+QString receiptFileName(const DeclarationKey &key)
+{
+    const QString g = deliveryFileName(key);
+    return g.isEmpty() ? g : QStringLiteral("P") + g.mid(1);
+}
+
+} // namespace zul

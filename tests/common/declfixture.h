@@ -1,0 +1,20 @@
+#pragma once
+// Small declarations for tests: a header and one row in every section table.
+
+#include "declaration/declarationkey.h"
+
+#include <QSqlDatabase>
+
+namespace zultest {
+
+// Inserts the header of `key` with status `gerada` (no section rows).
+bool insertHeader(const QSqlDatabase &db, const zul::DeclarationKey &key, const QString &gerada = QStringLiteral("?"));
+// Inserts the header and one row in each of the section tables.
+bool insertFullDeclaration(const QSqlDatabase &db, const zul::DeclarationKey &key);
+// Rows of `key` in one table.
+int rowsOf(const QSqlDatabase &db, const QString &table, const zul::DeclarationKey &key);
+// Inserts a taxpayer of the state with a regime (listed by the declaration list).
+bool insertTaxpayer(const QSqlDatabase &db, const QString &ie, const QString &nome, int formaEntrega = 1,
+                    int regime = 1);
+
+} // namespace zultest
