@@ -1,0 +1,157 @@
+#include "runtime/fileutil.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStorageInfo>
+
+namespace zul {
+
+namespace {
+
+// The folder part of a path, with its final "/" ("" when there is none), and the rest.
+void splitPattern(const QString &path, QString *folder, QString *pattern)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    *folder = path.left(slash + 1);
+    *pattern = path.mid(slash + 1);
+}
+
+QRegularExpression wildcardRegex(const QString &pattern)
+{
+    if (pattern == QLatin1String("*.*"))
+        return QRegularExpression(QStringLiteral("^.*$"));
+    QString re = QStringLiteral("^");
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            re += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            re += QLatin1Char('.');
+        else
+            re += QRegularExpression::escape(QString(c));
+    }
+    re += QLatin1Char('$');
+    return QRegularExpression(re, QRegularExpression::CaseInsensitiveOption
+                                      | QRegularExpression::DotMatchesEverythingOption);
+}
+
+// Entries of `folder` whose names match `pattern`, in name order.
+QFileInfoList matches(const QString &folder, const QString &pattern, QDir::Filters filters)
+{
+    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QRegularExpression re = wildcardRegex(pattern);
+    QFileInfoList out;
+    const QFileInfoList entries = dir.entryInfoList(filters | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &fi : entries) {
+        if (re.match(fi.fileName()).hasMatch())
+            out << fi;
+    }
+    return out;
+}
+
+QDir::Filters filtersFor(int attribute)
+{
+    QDir::Filters f = QDir::Files;
+    if (attribute & faHidden)
+        f |= QDir::Hidden;
+    if (attribute & faSysFile)
+        f |= QDir::System;
+    if (attribute & faDirectory)
+        f |= QDir::Dirs;
+    return f;
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+void GetFiles(const QString &ADirectory, QStringList &List, bool SubFolders, int Attribute,
+              const GetFilesCallback &Proc)
+{
+    QString folder, pattern;
+    splitPattern(ADirectory, &folder, &pattern);
+    for (const QFileInfo &fi : matches(folder, pattern, filtersFor(Attribute))) {
+        List << joined(folder, fi.fileName());
+        if (Proc)
+            Proc(fi);
+    }
+    if (!SubFolders)
+        return;
+    for (const QFileInfo &fi : matches(folder, QStringLiteral("*"), QDir::Dirs)) {
+        if (fi.isSymLink())
+            continue;
+        if (Proc)
+            Proc(fi);
+        GetFiles(joined(folder, fi.fileName()) + QLatin1Char('/') + pattern, List, true, 0, Proc);
+    }
+}
+
+qint64 GetFileSize(const QString &FileName)
+{
+    QString folder, pattern;
+    splitPattern(FileName, &folder, &pattern);
+    const QFileInfoList found =
+        matches(folder, pattern, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System);
+    if (found.isEmpty() || found.first().isDir())
+        return -1;
+    return found.first().size();
+}
+
+bool DeleteFolder(const QString &FolderName, bool LeaveFolder)
+{
+    QString path = FolderName;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return false;
+    if (!LeaveFolder) {
+        // A symbolic link to a folder: remove the link, never what it points at.
+        if (info.isSymLink())
+            return QFile::remove(path);
+        return QDir(path).removeRecursively();
+    }
+    bool ok = true;
+    const QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : entries) {
+        if (fi.isDir() && !fi.isSymLink())
+            ok = QDir(fi.filePath()).removeRecursively() && ok;
+        else
+            ok = QFile::remove(fi.filePath()) && ok;
+    }
+    return ok;
+}
+
+bool DiskInDrive(const QString &Folder)
+{
+    if (!QFileInfo(Folder).isDir())
+        return false;
+    const QStorageInfo storage(Folder);
+    return storage.isValid() && storage.isReady() && storage.bytesTotal() > 0;
+}
+
+qint64 TemEspaco(const QString &Folder)
+{
+    if (!QFileInfo(Folder).isDir())
+        return -1;
+    const QStorageInfo storage(Folder);
+    if (!storage.isValid() || !storage.isReady())
+        return -1;
+    return storage.bytesAvailable();
+}
+
+bool IsEmpty(const QString &Folder)
+{
+    if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
+        return true;
+    return QDir(Folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .isEmpty();
+}
+
+} // namespace zul
