@@ -1,6 +1,7 @@
 #include "registers/commonstore.h"
 
 #include "runtime/folders.h"
+#include "runtime/masks.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -86,39 +87,11 @@ std::optional<bool> TDM_Comuns::exists(const QString &sql, const QVariantList &v
 
 // --- Taxpayers -------------------------------------------------------------------------------
 
-namespace {
-
-// Puts the characters of `text` into the "9" positions of `pattern`; the other characters of the
-// pattern are literals. Only a text of exactly as many digits as the pattern has positions is
-// formatted.
-QString applyDigitMask(const QString &text, const QString &pattern)
-{
-    const qsizetype positions = pattern.count(QLatin1Char('9'));
-    if (text.size() != positions)
-        return text;
-    for (QChar c : text)
-        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-            return text;
-    QString out;
-    out.reserve(pattern.size());
-    qsizetype next = 0;
-    for (QChar p : pattern)
-        out += p == QLatin1Char('9') ? text[next++] : p;
-    return out;
-}
-
-} // namespace
-
 QString TDM_Comuns::Calc_IECNPJCPF(const QString &numero, const QString &conTipo)
 {
     const QString tipo = conTipo.trimmed().toUpper();
-    const QString n = numero.trimmed();
-    if (tipo == QLatin1String("IE"))
-        return applyDigitMask(n, QStringLiteral("99.999.999-9"));
-    if (tipo == QLatin1String("CNPJ"))
-        return applyDigitMask(n, QStringLiteral("99.999.999/9999-99"));
-    if (tipo == QLatin1String("CPF"))
-        return applyDigitMask(n, QStringLiteral("999.999.999-99"));
+    if (tipo == QLatin1String("IE") || tipo == QLatin1String("CNPJ") || tipo == QLatin1String("CPF"))
+        return FormatarComMascara(numero.trimmed(), MascaraDesteConTipo(tipo));
     return numero;
 }
 

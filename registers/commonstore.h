@@ -54,8 +54,7 @@ public:
     std::optional<bool> existeContribuinte(const QString &iecnpjcpf);
 
     // The number formatted with the display mask of its kind: "IE" 99.999.999-9,
-    // "CNPJ" 99.999.999/9999-99, "CPF" 999.999.999-99. Other kinds, and numbers whose length does
-    // not fit the mask of their kind, are shown as they are.
+    // "CNPJ" 99.999.999/9999-99, "CPF" 999.999.999-99; other kinds are shown as they are.
     static QString Calc_IECNPJCPF(const QString &numero, const QString &conTipo);
 
     // --- Accountants, legal representatives, addresses -----------------------------------------
