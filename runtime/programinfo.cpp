@@ -21,7 +21,7 @@ bool IsProgramaDoSistema(const QString &exeFile)
 
 QString FormatarVersao(int v1, int v2, int v3, int v4)
 {
-    const auto part = [](int v) { return QString::number(v + 100).mid(2, 2); };
+    const auto part = [](int v) { return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0')); };
     return part(v1) + QLatin1Char('.') + part(v2) + QLatin1Char('.') + part(v3) + QLatin1Char('.') + part(v4);
 }
 

@@ -15,8 +15,8 @@ bool IsProgramaDoSistema(const QString &exeFile);
 // A trailing ".exe" in the name is ignored, so names written for the old installations still work.
 QString GetVersionExe(const QString &pExeFile);
 
-// Each part written as two digits, the last two of (part + 100): 1.2.3.40 gives "01.02.03.40";
-// a part of 100 or more keeps only what that leaves (105 gives "5").
+// Each part written as exactly two digits: 1.2.3.40 gives "01.02.03.40"; a part of 100 or more
+// keeps its last two digits (105 gives "05").
 QString FormatarVersao(int v1, int v2, int v3, int v4);
 
 // "Servidor/LiveUpdate" of the settings file: the base address of the update and delivery

@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char *kReadOnly = "zulReadOnly";
 constexpr const char *kEditTriggers = "zulEditTriggers";
+constexpr const char *kGuarded = "zulReadOnlyGuard";
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -181,8 +182,10 @@ protected:
 
 void guardReadOnly(QWidget *w, bool readOnly)
 {
-    if (!w->findChild<ReadOnlyGuard *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!w->property(kGuarded).toBool()) {
         w->installEventFilter(new ReadOnlyGuard(w));
+        w->setProperty(kGuarded, true);
+    }
     w->setProperty(kReadOnly, readOnly);
 }
 
