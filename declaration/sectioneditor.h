@@ -7,6 +7,7 @@
 
 #include "declaration/declarationkey.h"
 #include "runtime/dialogs.h"
+#include "runtime/money.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -47,6 +48,16 @@ struct Refusal {
     QString field;
     bool shown = false; // true when a question was asked and answered No
     QString text;       // a literal text instead of a catalogue number (message 0)
+    QString detail;     // for the log: the engine's own text behind message 33
+
+    static Refusal of(int message, const QString &field = QString(), const QVariantList &args = {})
+    {
+        Refusal r;
+        r.message = message;
+        r.field = field;
+        r.args = args;
+        return r;
+    }
 };
 
 // The outcome of a rule step: empty optional = go on.
@@ -89,6 +100,9 @@ public:
 
     // A new row with the table's defaults and the declaration's key.
     virtual Row newRecord() { return keyRow(); }
+    // Whether a new row may be started at all (a single-row section that already has its row
+    // refuses with 551). Called by the screen before newRecord(); post() checks it again.
+    virtual RuleResult beforeInsert() { return std::nullopt; }
     // Reacts to a changed field: may change other fields of `row` (defaults, zeroing).
     virtual FieldChange fieldChanged(Row &row, const QString &field)
     {
@@ -111,6 +125,41 @@ protected:
                 {QStringLiteral("Ziv_MesIRef"), m_key.mesI},           {QStringLiteral("Ziv_MesFRef"), m_key.mesF},
                 {QStringLiteral("TipoZiv_Codigo"), m_key.tipo}};
     }
+
+    // A yes/no question of the catalogue: true only for Yes. Without dialogs nobody can agree,
+    // so the answer is No.
+    bool askYes(int message, const QVariantList &args = {}) const
+    {
+        return m_ctx.dialogs && m_ctx.dialogs->MsgSimNaoBD(message, args) == Dialogs::mrYes;
+    }
+    // The refusal of a question answered No (already shown, nothing more to show).
+    static Refusal declined(int message, const QString &field)
+    {
+        Refusal r = Refusal::of(message, field);
+        r.shown = true;
+        return r;
+    }
+    void inform(int message, const QVariantList &args = {}) const
+    {
+        if (m_ctx.dialogs)
+            m_ctx.dialogs->MsgInfoBD(message, args);
+    }
+
+    // Helpers for the section tables (sectioneditor.cpp).
+    // The table's fixed section number (Ziv_TipoNumero).
+    int section() const;
+    // `row` with the declaration's key and the section number, whatever the caller put there.
+    Row withKey(Row row) const;
+    // The stored row of a single-row section; nullopt when there is none (*error on failure).
+    std::optional<Row> storedSingleRow(QString *error = nullptr) const;
+    // 551 when the single-row section already has its row.
+    RuleResult singleRowProbe() const;
+    // Inserts or replaces the single row of the section.
+    RuleResult writeSingleRow(const Row &row, bool inserting) const;
+    // Question 751 before a row is deleted: a refusal unless the answer is Yes.
+    RuleResult confirmDelete() const;
+    // Deletes the section rows matching `where` (key and section added). *changed rows deleted.
+    RuleResult deleteRows(const Row &where, int *changed = nullptr) const;
 
     RuleContext m_ctx;
     DeclarationKey m_key;

@@ -1,0 +1,125 @@
+#include "declaration/compensacaoeditor.h"
+
+#include "declaration/sectionrows.h"
+#include "registers/database.h"
+
+namespace zul {
+
+namespace {
+Cents c(const Row &r, const char *f) { return rows::cents(r.value(QLatin1String(f))); }
+} // namespace
+
+CompensacaoEditor::CompensacaoEditor(const RuleContext &ctx, const DeclarationKey &key)
+    : SectionEditor(ctx, key)
+{
+}
+
+bool CompensacaoEditor::sectionOpen(const QSqlDatabase &db, const DeclarationKey &key, QString *error)
+{
+    QString err;
+    const std::optional<Row> t = rows::taxpayer(db, key.inscricao, &err);
+    if (error)
+        *error = err;
+    if (!t)
+        return false;
+    const QString id = rows::text(t->value(QStringLiteral("Con_IECNPJCPF")));
+    return rows::integer(t->value(QStringLiteral("Con_RegICMS"))) != 3
+        && rows::text(t->value(QStringLiteral("Con_OutraEmpresa"))) == QLatin1String("S")
+        && !id.isEmpty() && id == rows::text(t->value(QStringLiteral("Con_InscOutra")));
+}
+
+void CompensacaoEditor::compute(Row &row, Cents transferir, bool full)
+{
+    row.insert(QStringLiteral("SaldoCredorProprio"), transferir > 0 ? transferir : Cents(0));
+    row.insert(QStringLiteral("ImpostoRecolherProprio"), transferir < 0 ? -transferir : Cents(0));
+    if (full) {
+        row.insert(QStringLiteral("Credito"),
+                   c(row, "SaldoCredorPeriodAnterior") + c(row, "SaldoCredorProprio") + c(row, "SaldoCredorRecebTransfere"));
+        row.insert(QStringLiteral("Debito"), c(row, "ImpostoRecolherProprio") + c(row, "ImpostoRecolherRecebTrans"));
+    }
+    const Cents debito = c(row, "Debito");
+    const Cents credito = c(row, "Credito");
+    if (debito - credito >= 0) {
+        row.insert(QStringLiteral("ImpostoRecolher"), debito - credito);
+        row.insert(QStringLiteral("SaldoCredorTransportar"), Cents(0));
+    } else {
+        row.insert(QStringLiteral("SaldoCredorTransportar"), credito - debito);
+        row.insert(QStringLiteral("ImpostoRecolher"), Cents(0));
+    }
+}
+
+RuleResult CompensacaoEditor::transferredBalance(Cents *value) const
+{
+    QString error;
+    const QList<Row> found = rows::select(m_ctx.db, QStringLiteral("Ziv_ApuraICMS"), m_key, 2, QString(), {},
+                                          QString(), &error);
+    if (!error.isEmpty())
+        return rows::engineError(error);
+    *value = found.isEmpty() ? 0 : c(found.first(), "SaldoCredorTransferir");
+    return std::nullopt;
+}
+
+Row CompensacaoEditor::newRecord()
+{
+    Row row = withKey({});
+    Cents transferir = 0;
+    if (!transferredBalance(&transferir))
+        compute(row, transferir, false);
+    return row;
+}
+
+RuleResult CompensacaoEditor::post(Row &row, const std::optional<Row> &original)
+{
+    Row work = withKey(row);
+    for (const char *f : {"SaldoCredorPeriodAnterior", "SaldoCredorRecebTransfere", "ImpostoRecolherRecebTrans"}) {
+        bool ok = false;
+        rows::cents(work.value(QLatin1String(f)), &ok);
+        if (!ok)
+            return rows::invalidValue(QLatin1String(f));
+    }
+    Cents transferir = 0;
+    if (RuleResult r = transferredBalance(&transferir))
+        return r;
+    compute(work, transferir, true);
+    static const std::pair<const char *, int> negatives[] = {
+        {"Credito", 653},        {"SaldoCredorPeriodAnterior", 559}, {"SaldoCredorProprio", 654},
+        {"SaldoCredorRecebTransfere", 655}, {"Debito", 656},          {"ImpostoRecolherProprio", 657},
+        {"ImpostoRecolherRecebTrans", 658}, {"SaldoCredorTransportar", 659}, {"ImpostoRecolher", 566}};
+    for (const auto &[f, message] : negatives)
+        if (c(work, f) < 0)
+            return Refusal::of(message, QLatin1String(f));
+    Savepoint sp(m_ctx.db);
+    if (!sp.isActive())
+        return rows::engineError(sp.errorString());
+    if (RuleResult r = writeSingleRow(work, !original))
+        return r;
+    if (!sp.release())
+        return rows::engineError(sp.errorString());
+    row = work;
+    return std::nullopt;
+}
+
+RuleResult CompensacaoEditor::recompute(bool createIfMissing)
+{
+    QString error;
+    const std::optional<Row> current = storedSingleRow(&error);
+    if (!error.isEmpty())
+        return rows::engineError(error);
+    if (current) {
+        Row row = *current;
+        return post(row, current);
+    }
+    if (!createIfMissing)
+        return std::nullopt;
+    Row row = newRecord();
+    return post(row, std::nullopt);
+}
+
+RuleResult CompensacaoEditor::remove(const Row &)
+{
+    if (RuleResult r = confirmDelete())
+        return r;
+    return deleteRows({});
+}
+
+} // namespace zul
