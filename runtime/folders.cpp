@@ -29,7 +29,12 @@ static void clearFolders()
 bool InicializarVariaveisGlobais(QString *error)
 {
     auto settings = openSettings();
-    QString path = settings->value(QStringLiteral("Path")).toString().trimmed();
+    // The INI format reads an unquoted value holding a comma as a list; a folder name may well
+    // hold one, so the parts are joined back instead of yielding an empty text.
+    const QVariant raw = settings->value(QStringLiteral("Path"));
+    QString path = (raw.typeId() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
+                                                            : raw.toString())
+                       .trimmed();
     if (path.isEmpty()) {
         clearFolders();
         if (error)

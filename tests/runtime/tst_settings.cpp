@@ -39,6 +39,7 @@ private slots:
         QTest::addColumn<QString>("dirZul");
         QTest::newRow("final separator") << QByteArray("[General]\nPath=/some/folder/\n") << "/some/folder/";
         QTest::newRow("separator added") << QByteArray("[General]\nPath=/some/folder\n") << "/some/folder/";
+        QTest::newRow("comma in a name") << QByteArray("[General]\nPath=/dados/a,b/\n") << "/dados/a,b/";
     }
     void folders()
     {
