@@ -1,0 +1,105 @@
+#include "declaration/ui/tchama.h"
+
+#include "declaration/ui/sel_contribuinteziv.h"
+#include "registers/datafolder.h"
+#include "runtime/folders.h"
+#include "runtime/settings.h"
+#include "runtime/ui/formshow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QMenuBar>
+
+namespace zul {
+
+Tchama::Tchama(QWidget *parent)
+    : TZULModuleForm(QStringLiteral("ZIV"), parent)
+    , m_dialogs(nullptr, this)
+{
+    setWindowTitle(QStringLiteral("ZIV - Zivaldo de ICMS"));
+    setAttribute(Qt::WA_DeleteOnClose, false); // main() owns the window and frees it after the loop
+
+    QMenu *cadastro = menuBar()->addMenu(QStringLiteral("&Cadastro"));
+    cadastro->addAction(QStringLiteral("&ZIV"), this, &Tchama::cadastroZiv);
+    QMenu *sair = menuBar()->addMenu(QStringLiteral("Sai&r"));
+    sair->addAction(QStringLiteral("&Sair do Sistema"), this, &QWidget::close);
+
+    QFont big = font();
+    big.setPointSize(28);
+    big.setBold(true);
+    Image1()->setFont(big);
+    Image1()->setText(QStringLiteral("ZIV\nZivaldo de ICMS"));
+    Image1()->setStyleSheet(QStringLiteral("color: #7f8fa6;"));
+}
+
+Tchama::~Tchama() = default;
+
+bool Tchama::abrirBanco(QString *error)
+{
+    if (!m_database.open(DirDados)) {
+        *error = m_database.errorString();
+        return false;
+    }
+    QString why;
+    if (!m_catalogue.load(m_database.db(), &why)) {
+        *error = why;
+        return false;
+    }
+    m_dialogs.setCatalogue(&m_catalogue);
+    return true;
+}
+
+void Tchama::cadastroZiv()
+{
+    if (!m_database.isOpen())
+        return;
+    int result = 0;
+    {
+        TSel_ContribuinteZiv *&ref = m_list;
+        struct Clear {
+            TSel_ContribuinteZiv *&r;
+            ~Clear() { r = nullptr; }
+        } clear{ref};
+        std::unique_ptr<TSel_ContribuinteZiv> list;
+        {
+            WaitCursor wait;
+            list = std::make_unique<TSel_ContribuinteZiv>(m_database.db(), m_dialogs, DirDados, DirArquivos, this);
+            ref = list.get();
+        }
+        connect(list.get(), &TSel_ContribuinteZiv::entryScreenShown, this, [this](bool shown) { m_entryScreen = shown; });
+        result = list->exec();
+    }
+    if (result == TSel_ContribuinteZiv::kSairDoSistema)
+        close();
+}
+
+void Tchama::closeEvent(QCloseEvent *event)
+{
+    TZULModuleForm::closeEvent(event);
+    if (event->isAccepted()) {
+        m_database.close();
+        QCoreApplication::quit();
+    }
+}
+
+bool prepararInstalacao(QString *error)
+{
+    bool created = false;
+    if (!ensureSettingsFile(&created, error))
+        return false;
+    if (!InicializarVariaveisGlobais(error))
+        return false;
+    // A first start (or a data folder that was never made) gets the installation "zulctl init"
+    // makes: the folders and a seeded database.
+    if (!created && QFileInfo::exists(Database::databaseFile(DirDados)))
+        return true;
+    if (!criarPastas(nullptr, error))
+        return false;
+    DataFolderReport report;
+    return DataFolder::initialize(DirDados, DataFolder::referenceDataDir(), &report, error);
+}
+
+} // namespace zul

@@ -1,0 +1,49 @@
+#pragma once
+// The main window of the declaration module ZIV: the module main form with the module's menu.
+// It holds the module's connection to the data folder and its message catalogue.
+
+#include "registers/database.h"
+#include "runtime/mensagem.h"
+#include "runtime/ui/qtdialogs.h"
+#include "runtime/ui/zulmoduleform.h"
+
+namespace zul {
+
+class TSel_ContribuinteZiv;
+
+class Tchama : public TZULModuleForm
+{
+    Q_OBJECT
+public:
+    explicit Tchama(QWidget *parent = nullptr);
+    ~Tchama() override;
+
+    // Opens the data folder's database (DirDados) and reads the message catalogue.
+    bool abrirBanco(QString *error);
+    QSqlDatabase db() const { return m_database.db(); }
+    Dialogs &dialogs() { return m_dialogs; }
+
+    // Raised while a declaration's screen is shown (the validation screen reads it).
+    bool telaDeMovimentoAberta() const { return m_entryScreen; }
+
+public Q_SLOTS:
+    // "Cadastro" > "ZIV": the declaration list, modal.
+    void cadastroZiv();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Database m_database;
+    MessageCatalogue m_catalogue;
+    QtDialogs m_dialogs;
+    TSel_ContribuinteZiv *m_list = nullptr;
+    bool m_entryScreen = false;
+};
+
+// Reads the settings and the folders; on a first start with no settings file or no data folder,
+// creates the default installation and seeds its data folder. False with *error when the
+// settings file is refused or the installation cannot be made.
+bool prepararInstalacao(QString *error);
+
+} // namespace zul
