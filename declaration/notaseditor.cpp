@@ -229,8 +229,9 @@ NfeEditor::NfeEditor(const RuleContext &ctx, const DeclarationKey &key)
 Row NfeEditor::newRecord()
 {
     Row r = InvoiceListEditor::newRecord();
+    // Past the last number the row starts without one; its save is refused.
     const int next = nextSequencia();
-    if (next > 0)
+    if (next > 0 && next <= kMaxSequencia)
         r.insert(QStringLiteral("NFE_Sequencia"), next);
     return r;
 }
