@@ -69,6 +69,10 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
     m_declarationView = makeView(m_declarations, this);
     m_taxpayerView->horizontalHeader()->resizeSection(TaxpayerListModel::ColInscricao, 110);
     m_taxpayerView->horizontalHeader()->resizeSection(TaxpayerListModel::ColNome, 330);
+    for (int c = DeclarationListModel::ColAno; c <= DeclarationListModel::ColMesF; ++c)
+        m_declarationView->horizontalHeader()->resizeSection(c, 70);
+    m_declarationView->horizontalHeader()->resizeSection(DeclarationListModel::ColTipo, 150);
+    m_declarationView->horizontalHeader()->resizeSection(DeclarationListModel::ColTipoRetificadora, 150);
 
     auto *nav = new QHBoxLayout;
     const struct {

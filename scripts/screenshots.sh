@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots from the real programs under a virtual X server:
+#   scripts/screenshots.sh [build-dir]        (default: build)
+# A throw-away installation with three taxpayers and two declarations is made first; the
+# launcher ZUL is started, ZIV comes up below its bar, and the list and identification screens
+# are opened with the keyboard. The images go to docs/screenshots/.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$repo/build}" && pwd)
+out="$repo/docs/screenshots"
+
+if [ "${ZUL_SCREENSHOTS_INSIDE:-}" != 1 ]; then
+  for tool in xvfb-run xdotool import python3; do
+    command -v "$tool" >/dev/null || { echo "screenshots.sh: falta o programa $tool (make deps)" >&2; exit 1; }
+  done
+  export ZUL_SCREENSHOTS_INSIDE=1
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build"
+fi
+
+work=$(mktemp -d)
+zul_pid=
+cleanup() {
+  if [ -n "$zul_pid" ] && kill -0 "$zul_pid" 2>/dev/null; then kill "$zul_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" ZUL_SETTINGS="$work/ZUL.ini" XDG_RUNTIME_DIR="$work/run" ZUL_DATA_DIR="$repo/data"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$out"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+"$build/bin/zulctl" init >/dev/null
+python3 - "$HOME/.local/share/KORV/ZUL/dados/zul.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+taxpayers = [("281234567", "Armazém Boa Vista Ltda", 2, 1), ("283456789", "Mercearia Sol Nascente", 1, 1),
+             ("285551112", "Padaria Pão Dourado ME", 1, 2)]
+for ie, nome, forma, regime in taxpayers:
+    db.execute("INSERT INTO Contribuinte (Con_IECNPJCPF, Con_Nome, Con_Tipo, Con_FormaEntrega, Con_RegICMS) "
+               "VALUES (?, ?, 'IE', ?, ?)", (ie, nome, forma, regime))
+for ie, ano, mi, mf, tipo, gerada in [("281234567", "2004", "01", "12", 1, "G"),
+                                     ("281234567", "2005", "01", "12", 1, "N"),
+                                     ("281234567", "2005", "01", "12", 3, "?")]:
+    db.execute("INSERT INTO Ziv (Contrib_InscEstad, Ziv_AnoRef, Ziv_MesIRef, Ziv_MesFRef, TipoZiv_Codigo, "
+               "Ziv_Gerada, Ziv_TipoZivSubstituta) VALUES (?, ?, ?, ?, ?, ?, ?)",
+               (ie, ano, mi, mf, tipo, gerada, 1 if tipo == 3 else None))
+db.commit()
+PY
+
+# Waits for a window whose title is exactly $1 and prints its id.
+window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "screenshots.sh: a janela \"$1\" não apareceu" >&2
+  return 1
+}
+# Types keys into a window (there is no window manager to give it the focus).
+keys() {
+  local id=$1; shift
+  xdotool windowfocus --sync "$id" key --clearmodifiers "$@"
+  sleep 0.7
+}
+shot() {
+  sleep 0.5
+  import -window root "$out/$1"
+  echo "docs/screenshots/$1"
+}
+
+"$build/bin/ZUL" &
+zul_pid=$!
+main=$(window "ZIV - Zivaldo de ICMS")
+shot zul-e-ziv.png
+
+keys "$main" alt+c
+keys "$main" z
+list=$(window "Seleção Para Acesso à ZIV")
+shot ziv-lista.png
+
+keys "$list" alt+m
+header=$(window "Movimentação de ZIV")
+shot ziv-identificacao.png
+keys "$header" alt+r
+
+# The second taxpayer (monthly): its new declaration asks for the month of reference only.
+eval "$(xdotool getwindowgeometry --shell "$list")"
+xdotool mousemove $((X + 280)) $((Y + 162)) click 1
+sleep 0.5
+keys "$list" alt+n
+header=$(window "Movimentação de ZIV")
+xdotool type --delay 50 2006
+shot ziv-nova.png
+keys "$header" alt+r
+keys "$list" alt+r
+
+# Closing the bar ends ZIV too (command 13).
+bar=$(window "ZUL")
+xdotool mousemove --window "$bar" 1230 20 click 1
+for _ in $(seq 100); do kill -0 "$zul_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$zul_pid" 2>/dev/null; then echo "screenshots.sh: o ZUL não terminou" >&2; exit 1; fi
+zul_pid=
