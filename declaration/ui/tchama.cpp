@@ -35,7 +35,7 @@ Tchama::Tchama(QWidget *parent)
     Image1()->setStyleSheet(QStringLiteral("color: #7f8fa6;"));
 }
 
-Tchama::~Tchama() = default;
+Tchama::~Tchama() { m_database.close(); }
 
 bool Tchama::abrirBanco(QString *error)
 {
@@ -79,10 +79,11 @@ void Tchama::cadastroZiv()
 void Tchama::closeEvent(QCloseEvent *event)
 {
     TZULModuleForm::closeEvent(event);
-    if (event->isAccepted()) {
-        m_database.close();
+    // The database is closed with the window, after the event loops ended: a close that arrives
+    // while the list and a declaration are still open (the launcher's "terminate") must let them
+    // end their visit on an open connection first.
+    if (event->isAccepted())
         QCoreApplication::quit();
-    }
 }
 
 bool prepararInstalacao(QString *error)

@@ -31,8 +31,10 @@ class TestSelContribuinteZiv : public QObject
     Q_OBJECT
 
 private:
-    // Runs `fill` on the identification screen once it is shown modally by `press`.
-    static void onEntryScreen(const std::function<void(ZivHeaderScreen *)> &fill, QPushButton *press)
+    // Runs `fill` on the identification screen once it is shown modally by `press`, then closes
+    // it with "&Retornar" unless told not to.
+    static void onEntryScreen(const std::function<void(ZivHeaderScreen *)> &fill, QPushButton *press,
+                              bool retornar = true)
     {
         bool seen = false;
         QTimer::singleShot(0, [&] {
@@ -40,7 +42,7 @@ private:
             QVERIFY(screen);
             seen = true;
             fill(screen);
-            if (screen->isVisible())
+            if (retornar && screen->isVisible())
                 screen->retornarButton()->click();
         });
         press->click();
@@ -195,6 +197,29 @@ private Q_SLOTS:
         list.sair();
         QCOMPARE(dialogs.numbers(), (QList<int>{86, 86}));
         QCOMPARE(list.result(), TSel_ContribuinteZiv::kSairDoSistema);
+    }
+
+    // Ending the application (the launcher's command 13) while a declaration is open ends the
+    // visit as closing its screen does: the saved header is kept. Last, since the application's
+    // loops stay ended afterwards.
+    void endingTheApplicationKeepsTheSavedHeader()
+    {
+        zultest::TestInstall inst(true);
+        QVERIFY2(inst.ok(), qPrintable(inst.error()));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol"), 2));
+        ScriptedDialogs dialogs;
+        TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
+        onEntryScreen(
+            [](ZivHeaderScreen *s) {
+                s->anoField()->setText(QStringLiteral("2005"));
+                s->gravarButton()->click();
+                QVERIFY(s->saved());
+                // What quit() comes to once the application's loop runs: every loop ends.
+                QCoreApplication::exit(0);
+            },
+            list.button(QStringLiteral("&Nova ZIV")), false);
+        QVERIFY(ZivStore(inst.db()).exists({QStringLiteral("283456789"), QStringLiteral("2005"), QStringLiteral("01"),
+                                            QStringLiteral("12"), ZivNormal}));
     }
 };
 
