@@ -20,6 +20,7 @@ void ValidationContext::setCurrent(const DeclarationKey &key)
     m_findings.clear();
     m_errorFlag = false;
     m_countedErrors = 0;
+    m_error.clear();
     entryTotal = exitTotal = entryTaxTotal = exitTaxTotal = 0;
     reloadRows();
 }
@@ -68,10 +69,10 @@ QSqlRecord ValidationContext::sectionRow(const QString &table) const
 void ValidationContext::add(const Finding &f)
 {
     m_findings.append(f);
-    if (f.counted()) {
+    if (f.flags())
         m_errorFlag = true;
+    if (f.counted())
         ++m_countedErrors;
-    }
     if (onFinding)
         onFinding(f);
 }
@@ -85,6 +86,11 @@ void ValidationContext::uncountedError(int message, const QVariantList &args)
 void ValidationContext::countedWarning(int message, const QVariantList &args)
 {
     add({Finding::Kind::CountedWarning, message, args});
+}
+
+void ValidationContext::unflaggedError(int message, const QVariantList &args)
+{
+    add({Finding::Kind::UnflaggedError, message, args});
 }
 
 void ValidationContext::TamanhoCampoFloat(const QVariant &value, const QString &label, Cents min, Cents max)
@@ -116,7 +122,8 @@ void ValidationContext::ValidaCampoFloat(const QVariant &value, const QString &l
 
 QString ValidationContext::line(const Finding &f) const
 {
-    const bool errorPrefix = f.kind == Finding::Kind::Error || f.kind == Finding::Kind::UncountedError;
+    const bool errorPrefix = f.kind == Finding::Kind::Error || f.kind == Finding::Kind::UncountedError
+                             || f.kind == Finding::Kind::UnflaggedError;
     return QString::fromUtf8(errorPrefix ? kErrorPrefix : kWarningPrefix) + m_catalogue.GetErrorMessage(f.message, f.args);
 }
 

@@ -17,6 +17,7 @@
 namespace zul {
 
 class Clock;
+class Dialogs;
 
 struct Finding {
     enum class Kind {
@@ -24,12 +25,16 @@ struct Finding {
         Warning,        // "=> Alerta", not counted
         UncountedError, // "=> Erro" prefix but neither counted nor blocking (the no-movement note)
         CountedWarning, // "=> Alerta" prefix yet counted as an error (ValidaCampoFloat)
+        UnflaggedError, // "=> Erro" prefix, added to the run's total of errors, yet the declaration
+                        // can still pass (the accountant's missing contact e-mail)
     };
     Kind kind = Kind::Error;
     int message = 0;
     QVariantList args;
 
-    bool counted() const { return kind == Kind::Error || kind == Kind::CountedWarning; }
+    // Counted: adds one to the run's total of errors. Flags: marks the declaration as having errors.
+    bool counted() const { return flags() || kind == Kind::UnflaggedError; }
+    bool flags() const { return kind == Kind::Error || kind == Kind::CountedWarning; }
     bool operator==(const Finding &o) const { return kind == o.kind && message == o.message && args == o.args; }
 };
 
@@ -64,6 +69,7 @@ public:
     void warning(int message, const QVariantList &args = {});
     void uncountedError(int message, const QVariantList &args = {});
     void countedWarning(int message, const QVariantList &args = {});
+    void unflaggedError(int message, const QVariantList &args = {});
     void add(const Finding &f);
 
     // Range checks shared by every group: an empty (NULL) value passes; otherwise a value
@@ -92,8 +98,14 @@ public:
     std::function<void(const QString &)> onSection;
     // Called for every finding as it is made (the run writes it to the report).
     std::function<void(const Finding &)> onFinding;
+    // Where a group must show a message and wait for OK before it goes on (an issued invoice
+    // with an unknown kind of receiver); none in batch runs and tests that do not look.
+    Dialogs *dialogs = nullptr;
 
+    // A read or write of the store that failed for the current declaration (empty when none):
+    // the run keeps that declaration's status and drops its writes.
     QString errorString() const { return m_error; }
+    void setFailure(const QString &text) { if (m_error.isEmpty()) m_error = text; }
 
 private:
     QSqlDatabase m_db;

@@ -148,6 +148,10 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
         ZivStore store(m_db);
         if (!tx.isActive()) {
             item.failure = tx.errorString();
+        } else if (!c.errorString().isEmpty()) {
+            // A read or write of the store failed midway: the findings are not the whole story,
+            // so the declaration keeps its status and the group writes are rolled back.
+            item.failure = c.errorString();
         } else if (!store.setStatus(key, item.status)) {
             item.failure = store.errorString();
         } else if (!tx.commit()) {
