@@ -5,7 +5,7 @@
 #include "declaration/headertotals.h"
 #include "declaration/sectionrows.h"
 #include "declaration/zivstore.h"
-#include "registers/database.h"
+#include "declaration/rowwriter.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,10 +16,6 @@ namespace {
 
 Cents c(const Row &r, const char *f) { return rows::cents(r.value(QLatin1String(f))); }
 void set(Row &r, const char *f, Cents v) { r.insert(QLatin1String(f), v); }
-
-// The fields the user types on the assessment tab (the others are computed or summed).
-constexpr const char *kTyped[] = {"OutrosDeb", "EstornoCredSaidBCeCP", "EstornoCred", "SaldoCredorExAnterior",
-                                  "EstornoDeb", "OutrosCred", "Deducoes"};
 
 } // namespace
 
@@ -97,59 +93,41 @@ void ApuraICMSEditor::compute(Row &row, Cents totalImpostoSaid, Cents totalImpos
 
 RuleResult ApuraICMSEditor::check(const Row &row) const
 {
-    static const std::pair<const char *, int> negatives[] = {
-        {"SaidPrestDebImposto", 553}, {"OutrosDeb", 554},    {"EstornoCredSaidBCeCP", 555}, {"EstornoCred", 556},
-        {"TotalDeb", 557},            {"EntrAquisCredImposto", 558}, {"SaldoCredorExAnterior", 559},
-        {"OutrosCred", 560},          {"EstornoDeb", 561},   {"TotalCred", 562},            {"SaldoDevedor", 563},
-        {"SaldoCredor", 564},         {"Deducoes", 565},     {"ImpostoRecolher", 566},      {"SaldoCredorTransportar", 567}};
-    for (const auto &[f, message] : negatives)
-        if (c(row, f) < 0)
-            return Refusal::of(message, QLatin1String(f));
-    return std::nullopt;
+    return rows::refuseNegatives(row, {{"SaidPrestDebImposto", 553},
+                                       {"OutrosDeb", 554},
+                                       {"EstornoCredSaidBCeCP", 555},
+                                       {"EstornoCred", 556},
+                                       {"TotalDeb", 557},
+                                       {"EntrAquisCredImposto", 558},
+                                       {"SaldoCredorExAnterior", 559},
+                                       {"OutrosCred", 560},
+                                       {"EstornoDeb", 561},
+                                       {"TotalCred", 562},
+                                       {"SaldoDevedor", 563},
+                                       {"SaldoCredor", 564},
+                                       {"Deducoes", 565},
+                                       {"ImpostoRecolher", 566},
+                                       {"SaldoCredorTransportar", 567}});
 }
 
 RuleResult ApuraICMSEditor::beforeEdit()
 {
-    Row totals;
-    if (RuleResult r = HeaderTotals::compute(m_ctx.db, m_key, HeaderTotals::Both, &totals))
-        return r;
-    Row fields;
-    for (const QString &f : HeaderTotals::assessmentTaxFields())
-        fields.insert(f, totals.value(f));
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    HeaderEditor header(m_ctx, m_key);
-    if (RuleResult r = header.postTotals(fields))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    return std::nullopt;
+    return HeaderTotals::refresh(m_ctx, m_key, HeaderTotals::assessmentTaxFields());
 }
 
 RuleResult ApuraICMSEditor::post(Row &row, const std::optional<Row> &original)
 {
     Row work = withKey(row);
-    for (const char *f : kTyped) {
-        bool ok = false;
-        rows::cents(work.value(QLatin1String(f)), &ok);
-        if (!ok)
-            return rows::invalidValue(QLatin1String(f));
-    }
-    if (!original) {
+    if (RuleResult r = normaliseValues(table(), work))
+        return r;
+    if (!original)
         if (RuleResult r = singleRowProbe())
             return r;
-        // Items stored while the row was being inserted count from the start.
-        if (RuleResult r = refreshItemSums(work))
-            return r;
-    }
 
+    Row head;
+    if (RuleResult r = rows::requireHeader(m_ctx.db, m_key, &head))
+        return r;
     QString error;
-    const std::optional<Row> head = rows::header(m_ctx.db, m_key, &error);
-    if (!error.isEmpty())
-        return rows::engineError(error);
-    if (!head)
-        return rows::engineError(QStringLiteral("A declaração %1 não está gravada.").arg(m_key.display()));
     const std::optional<Row> taxpayer = rows::taxpayer(m_ctx.db, m_key.inscricao, &error);
     if (!error.isEmpty())
         return rows::engineError(error);
@@ -157,44 +135,25 @@ RuleResult ApuraICMSEditor::post(Row &row, const std::optional<Row> &original)
         && rows::text(taxpayer->value(QStringLiteral("Con_OutraEmpresa"))) == QLatin1String("S")
         && !rows::text(taxpayer->value(QStringLiteral("Con_InscOutra"))).isEmpty();
 
-    compute(work, c(*head, "Ziv_TotalImpostoSaid"), c(*head, "Ziv_TotalImpostoEntr"), compensates);
+    compute(work, c(head, "Ziv_TotalImpostoSaid"), c(head, "Ziv_TotalImpostoEntr"), compensates);
     if (RuleResult r = check(work))
         return r;
 
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = writeSingleRow(work, !original))
+    if (RuleResult r = runInStep(m_ctx.db, [&]() -> RuleResult {
+            if (RuleResult w = writeSingleRow(work, !original))
+                return w;
+            // The compensation section takes the new credit to transfer.
+            const bool open = CompensacaoEditor::sectionOpen(m_ctx.db, m_key, &error);
+            if (!error.isEmpty())
+                return rows::engineError(error);
+            return open ? CompensacaoEditor(m_ctx, m_key).repostSingleRow(true) : std::nullopt;
+        }))
         return r;
-    const bool open = CompensacaoEditor::sectionOpen(m_ctx.db, m_key, &error);
-    if (!error.isEmpty())
-        return rows::engineError(error);
-    if (open) {
-        CompensacaoEditor compensacao(m_ctx, m_key);
-        if (RuleResult r = compensacao.recompute(true))
-            return r;
-    }
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
     row = work;
     return std::nullopt;
 }
 
-RuleResult ApuraICMSEditor::recompute(bool createIfMissing)
-{
-    QString error;
-    const std::optional<Row> current = stored(&error);
-    if (!error.isEmpty())
-        return rows::engineError(error);
-    if (current) {
-        Row row = *current;
-        return post(row, current);
-    }
-    if (!createIfMissing)
-        return std::nullopt;
-    Row row = newRecord();
-    return post(row, std::nullopt);
-}
+RuleResult ApuraICMSEditor::recompute(bool createIfMissing) { return repostSingleRow(createIfMissing); }
 
 RuleResult ApuraICMSEditor::refreshItemSums(Row &row) const
 {
@@ -335,26 +294,18 @@ RuleResult AssessmentItemEditor::afterChange()
 RuleResult AssessmentItemEditor::post(Row &row, const std::optional<Row> &original)
 {
     Row work = withKey(row);
+    if (RuleResult r = normaliseValues(table(), work))
+        return r;
     if (RuleResult r = beforePost(work, original))
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    QString error;
-    if (original) {
-        int changed = 0;
-        const Row where = withKey({{codeField(), original->value(codeField())}});
-        if (!rows::update(m_ctx.db, table(), work, where, &error, &changed))
-            return rows::engineError(error);
-        if (changed != 1)
-            return rows::engineError(QStringLiteral("%1: o item não está gravado.").arg(table()));
-    } else if (!rows::insert(m_ctx.db, table(), work, &error)) {
-        return rows::engineError(error);
-    }
-    if (RuleResult r = afterChange())
+    const std::optional<Row> where =
+        original ? std::optional<Row>(withKey({{codeField(), original->value(codeField())}})) : std::nullopt;
+    if (RuleResult r = runInStep(m_ctx.db, [&]() -> RuleResult {
+            if (RuleResult w = rows::store(m_ctx.db, table(), work, where))
+                return w;
+            return afterChange();
+        }))
         return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
     row = work;
     return std::nullopt;
 }
@@ -363,16 +314,11 @@ RuleResult AssessmentItemEditor::remove(const Row &row)
 {
     if (RuleResult r = confirmDelete())
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = deleteRows({{codeField(), row.value(codeField())}}))
-        return r;
-    if (RuleResult r = afterChange())
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    return std::nullopt;
+    return runInStep(m_ctx.db, [&]() -> RuleResult {
+        if (RuleResult d = deleteRows({{codeField(), row.value(codeField())}}))
+            return d;
+        return afterChange();
+    });
 }
 
 } // namespace zul

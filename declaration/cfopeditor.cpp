@@ -3,7 +3,7 @@
 #include "declaration/cfopsets.h"
 #include "declaration/headertotals.h"
 #include "declaration/sectionrows.h"
-#include "registers/database.h"
+#include "declaration/rowwriter.h"
 #include "runtime/validators.h"
 
 #include <QSqlError>
@@ -364,33 +364,31 @@ RuleResult CfopEditor::beforePost(Row &row, const std::optional<Row> &original)
     return std::nullopt;
 }
 
+Row CfopEditor::identity(const Row &row) const
+{
+    return withKey({{kCfop, row.value(kCfop)}, {kUF, row.value(kUF)}, {kRate, row.value(kRate)}});
+}
+
+RuleResult CfopEditor::recomputeTotals()
+{
+    return HeaderTotals::recompute(m_ctx, m_key, m_kind == Kind::Entry ? HeaderTotals::Entries : HeaderTotals::Exits);
+}
+
 RuleResult CfopEditor::post(Row &row, const std::optional<Row> &original)
 {
     Row work = withKey(row);
+    if (RuleResult r = normaliseValues(table(), work))
+        return r;
     if (RuleResult r = beforePost(work, original))
         return r;
-
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    QString error;
-    if (original) {
-        const Row where = withKey({{kCfop, original->value(kCfop)},
-                                   {kUF, original->value(kUF)},
-                                   {kRate, original->value(kRate)}});
-        int changed = 0;
-        if (!rows::update(m_ctx.db, table(), work, where, &error, &changed))
-            return rows::engineError(error);
-        if (changed != 1)
-            return rows::engineError(QStringLiteral("Ziv_CFOP: a linha não está gravada."));
-    } else if (!rows::insert(m_ctx.db, table(), work, &error)) {
-        return rows::engineError(error);
-    }
-    if (RuleResult r = HeaderTotals::recompute(m_ctx, m_key,
-                                               m_kind == Kind::Entry ? HeaderTotals::Entries : HeaderTotals::Exits))
+    // The questions are behind us: the write and the totals are one short step.
+    const std::optional<Row> where = original ? std::optional<Row>(identity(*original)) : std::nullopt;
+    if (RuleResult r = runInStep(m_ctx.db, [&]() -> RuleResult {
+            if (RuleResult w = rows::store(m_ctx.db, table(), work, where))
+                return w;
+            return recomputeTotals();
+        }))
         return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
     row = work;
     return std::nullopt;
 }
@@ -414,23 +412,16 @@ RuleResult CfopEditor::remove(const Row &row)
     }
     if (RuleResult r = confirmDelete())
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    int changed = 0;
-    if (RuleResult r = deleteRows({{kCfop, row.value(kCfop)}, {kUF, row.value(kUF)}, {kRate, row.value(kRate)}},
-                                  &changed))
-        return r;
-    if (changed == 0) {
-        inform(533);
-        return declined(533, QString());
-    }
-    if (RuleResult r = HeaderTotals::recompute(m_ctx, m_key,
-                                               m_kind == Kind::Entry ? HeaderTotals::Entries : HeaderTotals::Exits))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    return std::nullopt;
+    return runInStep(m_ctx.db, [&]() -> RuleResult {
+        int changed = 0;
+        if (RuleResult d = deleteRows(identity(row), &changed))
+            return d;
+        if (changed == 0) {
+            inform(533);
+            return declined(533, QString());
+        }
+        return recomputeTotals();
+    });
 }
 
 } // namespace zul

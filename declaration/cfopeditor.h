@@ -67,6 +67,9 @@ public:
 
 private:
     RuleResult stateCoherence(int code, const QString &uf);
+    // The key, the section and the line's code, state and rate.
+    Row identity(const Row &row) const;
+    RuleResult recomputeTotals();
     QString local(const QString &uf) const;
 
     Kind m_kind;

@@ -1,7 +1,6 @@
 #include "declaration/compensacaoeditor.h"
 
 #include "declaration/sectionrows.h"
-#include "registers/database.h"
 
 namespace zul {
 
@@ -10,7 +9,7 @@ Cents c(const Row &r, const char *f) { return rows::cents(r.value(QLatin1String(
 } // namespace
 
 CompensacaoEditor::CompensacaoEditor(const RuleContext &ctx, const DeclarationKey &key)
-    : SectionEditor(ctx, key)
+    : SingleRowEditor(ctx, key, QStringLiteral("Ziv_ApuraICMSCompens"))
 {
 }
 
@@ -68,58 +67,21 @@ Row CompensacaoEditor::newRecord()
     return row;
 }
 
-RuleResult CompensacaoEditor::post(Row &row, const std::optional<Row> &original)
+RuleResult CompensacaoEditor::beforePost(Row &row)
 {
-    Row work = withKey(row);
-    for (const char *f : {"SaldoCredorPeriodAnterior", "SaldoCredorRecebTransfere", "ImpostoRecolherRecebTrans"}) {
-        bool ok = false;
-        rows::cents(work.value(QLatin1String(f)), &ok);
-        if (!ok)
-            return rows::invalidValue(QLatin1String(f));
-    }
     Cents transferir = 0;
     if (RuleResult r = transferredBalance(&transferir))
         return r;
-    compute(work, transferir, true);
-    static const std::pair<const char *, int> negatives[] = {
-        {"Credito", 653},        {"SaldoCredorPeriodAnterior", 559}, {"SaldoCredorProprio", 654},
-        {"SaldoCredorRecebTransfere", 655}, {"Debito", 656},          {"ImpostoRecolherProprio", 657},
-        {"ImpostoRecolherRecebTrans", 658}, {"SaldoCredorTransportar", 659}, {"ImpostoRecolher", 566}};
-    for (const auto &[f, message] : negatives)
-        if (c(work, f) < 0)
-            return Refusal::of(message, QLatin1String(f));
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = writeSingleRow(work, !original))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    row = work;
-    return std::nullopt;
-}
-
-RuleResult CompensacaoEditor::recompute(bool createIfMissing)
-{
-    QString error;
-    const std::optional<Row> current = storedSingleRow(&error);
-    if (!error.isEmpty())
-        return rows::engineError(error);
-    if (current) {
-        Row row = *current;
-        return post(row, current);
-    }
-    if (!createIfMissing)
-        return std::nullopt;
-    Row row = newRecord();
-    return post(row, std::nullopt);
-}
-
-RuleResult CompensacaoEditor::remove(const Row &)
-{
-    if (RuleResult r = confirmDelete())
-        return r;
-    return deleteRows({});
+    compute(row, transferir, true);
+    return rows::refuseNegatives(row, {{"Credito", 653},
+                                       {"SaldoCredorPeriodAnterior", 559},
+                                       {"SaldoCredorProprio", 654},
+                                       {"SaldoCredorRecebTransfere", 655},
+                                       {"Debito", 656},
+                                       {"ImpostoRecolherProprio", 657},
+                                       {"ImpostoRecolherRecebTrans", 658},
+                                       {"SaldoCredorTransportar", 659},
+                                       {"ImpostoRecolher", 566}});
 }
 
 } // namespace zul

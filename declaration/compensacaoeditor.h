@@ -4,25 +4,17 @@
 // negative one is tax the compensating establishment pays); the user types the previous
 // balance and what was received or is to be paid for the other establishments.
 
-#include "declaration/sectioneditor.h"
+#include "declaration/singleroweditor.h"
 
 namespace zul {
 
-class CompensacaoEditor : public SectionEditor
+class CompensacaoEditor : public SingleRowEditor
 {
 public:
     CompensacaoEditor(const RuleContext &ctx, const DeclarationKey &key);
 
-    QString table() const override { return QStringLiteral("Ziv_ApuraICMSCompens"); }
-
     // Section 13, with the own balance and the result already computed.
     Row newRecord() override;
-    RuleResult beforeInsert() override { return singleRowProbe(); }
-    RuleResult post(Row &row, const std::optional<Row> &original) override;
-    RuleResult remove(const Row &row) override;
-
-    // Saves the stored row again (creating it when missing and `createIfMissing`).
-    RuleResult recompute(bool createIfMissing);
 
     // Whether the declaration has this section: regime other than 3, and a taxpayer marked as
     // compensating whose compensation registration is its own.
@@ -31,6 +23,10 @@ public:
     // The formulas: the own balance from `saldoCredorTransferir`; with `full`, also the credit and
     // debit sums (a new row computes only the own balance and the result).
     static void compute(Row &row, Cents saldoCredorTransferir, bool full);
+
+protected:
+    // The own balance, the credit and debit sums and the result; negative values refused.
+    RuleResult beforePost(Row &row) override;
 
 private:
     RuleResult transferredBalance(Cents *value) const;

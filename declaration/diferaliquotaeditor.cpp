@@ -1,8 +1,8 @@
 #include "declaration/diferaliquotaeditor.h"
 
 #include "declaration/headereditor.h"
+#include "declaration/rowwriter.h"
 #include "declaration/sectionrows.h"
-#include "registers/database.h"
 
 namespace zul {
 
@@ -19,36 +19,30 @@ Row DiferAliquotaEditor::newRecord()
     return row;
 }
 
+RuleResult DiferAliquotaEditor::setHeaderTotal(Cents total)
+{
+    return HeaderEditor(m_ctx, m_key).postTotals({{QStringLiteral("Ziv_TotDiferencial"), total}});
+}
+
 RuleResult DiferAliquotaEditor::post(Row &row, const std::optional<Row> &original)
 {
     Row work = withKey(row);
-    // Rates are hundredths of a percent and amounts cents: both read the same way.
-    static const std::pair<const char *, int> negatives[] = {{"AliquotaX", 775},    {"AliquotaY", 776},
-                                                             {"BaseCalculoX", 777}, {"BaseCalculoY", 778},
-                                                             {"ICMSApuradoX", 779}, {"ICMSApuradoY", 780}};
-    for (const auto &[f, message] : negatives) {
-        bool ok = false;
-        const qint64 v = rows::cents(work.value(QLatin1String(f)), &ok);
-        if (!ok)
-            return rows::invalidValue(QLatin1String(f));
-        if (v < 0)
-            return Refusal::of(message, QLatin1String(f));
-    }
-    if (!original)
-        if (RuleResult r = singleRowProbe())
-            return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = writeSingleRow(work, !original))
+    if (RuleResult r = normaliseValues(table(), work))
         return r;
-    HeaderEditor header(m_ctx, m_key);
-    const Cents total = rows::cents(work.value(QStringLiteral("ICMSApuradoX")))
-        + rows::cents(work.value(QStringLiteral("ICMSApuradoY")));
-    if (RuleResult r = header.postTotals({{QStringLiteral("Ziv_TotDiferencial"), total}}))
+    // The tax amounts are typed, not computed from the rates.
+    if (RuleResult r = rows::refuseNegatives(work, {{"AliquotaX", 775},
+                                                    {"AliquotaY", 776},
+                                                    {"BaseCalculoX", 777},
+                                                    {"BaseCalculoY", 778},
+                                                    {"ICMSApuradoX", 779},
+                                                    {"ICMSApuradoY", 780}}))
         return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
+    if (RuleResult r = runInStep(m_ctx.db, [&]() -> RuleResult {
+            if (RuleResult w = writeSingleRow(work, !original))
+                return w;
+            return setHeaderTotal(rowSum(work, {"ICMSApuradoX", "ICMSApuradoY"}));
+        }))
+        return r;
     row = work;
     return std::nullopt;
 }
@@ -57,17 +51,12 @@ RuleResult DiferAliquotaEditor::remove(const Row &)
 {
     if (RuleResult r = confirmDelete())
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = deleteRows({}))
-        return r;
-    HeaderEditor header(m_ctx, m_key);
-    if (RuleResult r = header.postTotals({{QStringLiteral("Ziv_TotDiferencial"), Cents(0)}}))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    return std::nullopt;
+    // The header's total must not outlive the row it came from.
+    return runInStep(m_ctx.db, [&]() -> RuleResult {
+        if (RuleResult d = deleteRows({}))
+            return d;
+        return setHeaderTotal(0);
+    });
 }
 
 } // namespace zul

@@ -20,6 +20,9 @@ public:
     RuleResult post(Row &row, const std::optional<Row> &original) override;
     // Question 751; the header's total goes back to 0 with the row.
     RuleResult remove(const Row &row) override;
+
+private:
+    RuleResult setHeaderTotal(Cents total);
 };
 
 } // namespace zul

@@ -1,7 +1,6 @@
 #include "declaration/estimativaeditor.h"
 
 #include "declaration/sectionrows.h"
-#include "registers/database.h"
 
 namespace zul {
 
@@ -22,11 +21,11 @@ QString padded(const QString &month)
 } // namespace
 
 EstimativaEditor::EstimativaEditor(const RuleContext &ctx, const DeclarationKey &key)
-    : SectionEditor(ctx, key)
+    : SingleRowEditor(ctx, key, QStringLiteral("Ziv_ApuraSaldoEstimativa"))
 {
 }
 
-RuleResult EstimativaEditor::beforePost(Row &row) const
+RuleResult EstimativaEditor::beforePost(Row &row)
 {
     // 1. Year.
     if (rows::isBlank(row.value(kAno)))
@@ -35,8 +34,7 @@ RuleResult EstimativaEditor::beforePost(Row &row) const
     const qint64 ano = rows::integer(row.value(kAno), &ok);
     if (!ok)
         return rows::invalidValue(kAno);
-    const int thisYear = (m_ctx.clock ? m_ctx.clock->today() : QDate::currentDate()).year();
-    if (ano < 1990 || ano > thisYear)
+    if (ano < 1990 || ano > today().year())
         return Refusal::of(754, kAno);
     row.insert(kAno, rows::text(row.value(kAno)));
 
@@ -63,11 +61,6 @@ RuleResult EstimativaEditor::beforePost(Row &row) const
         return Refusal::of(759, kMesF);
 
     // 4. Balance to pay or to carry.
-    for (const char *f : {"SomaImpostoRecolher", "SomaEstimativaLancada"}) {
-        rows::cents(row.value(QLatin1String(f)), &ok);
-        if (!ok)
-            return rows::invalidValue(QLatin1String(f));
-    }
     const Cents impostos = rows::cents(row.value(QStringLiteral("SomaImpostoRecolher")));
     const Cents lancada = rows::cents(row.value(QStringLiteral("SomaEstimativaLancada")));
     if (impostos - lancada > 0) {
@@ -79,37 +72,10 @@ RuleResult EstimativaEditor::beforePost(Row &row) const
     }
 
     // 5. Negative values.
-    static const std::pair<const char *, int> negatives[] = {{"SomaImpostoRecolher", 760},
-                                                             {"SomaEstimativaLancada", 761},
-                                                             {"SaldoEstimativaRecolher", 762},
-                                                             {"SaldoEstimativaTransp", 763}};
-    for (const auto &[f, message] : negatives)
-        if (rows::cents(row.value(QLatin1String(f))) < 0)
-            return Refusal::of(message, QLatin1String(f));
-    return std::nullopt;
-}
-
-RuleResult EstimativaEditor::post(Row &row, const std::optional<Row> &original)
-{
-    Row work = withKey(row);
-    if (RuleResult r = beforePost(work))
-        return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = writeSingleRow(work, !original))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    row = work;
-    return std::nullopt;
-}
-
-RuleResult EstimativaEditor::remove(const Row &)
-{
-    if (RuleResult r = confirmDelete())
-        return r;
-    return deleteRows({});
+    return rows::refuseNegatives(row, {{"SomaImpostoRecolher", 760},
+                                       {"SomaEstimativaLancada", 761},
+                                       {"SaldoEstimativaRecolher", 762},
+                                       {"SaldoEstimativaTransp", 763}});
 }
 
 } // namespace zul

@@ -4,7 +4,7 @@
 #include "declaration/sectionrows.h"
 #include "declaration/taxpayerrules.h"
 #include "declaration/zivstore.h"
-#include "registers/database.h"
+#include "declaration/rowwriter.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -95,16 +95,7 @@ QVariant HeaderEditor::periodicity(const QString &inscricao, QString *error) con
     return q.next() ? q.value(0) : QVariant();
 }
 
-std::optional<Row> HeaderEditor::stored(QString *error) const
-{
-    QString err;
-    const QList<Row> found = rows::select(m_ctx.db, table(), m_key, 0, QString(), {}, QString(), &err);
-    if (error)
-        *error = err;
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
-}
+std::optional<Row> HeaderEditor::stored(QString *error) const { return rows::header(m_ctx.db, m_key, error); }
 
 RuleResult HeaderEditor::beforePost(Row &row, bool inserting)
 {
@@ -232,83 +223,63 @@ RuleResult HeaderEditor::duplicateProbe(const Row &row)
 
 RuleResult HeaderEditor::store(Row &work, const std::optional<Row> &original)
 {
-    QString error;
     const DeclarationKey newKey = rows::keyOf(work);
     if (original) {
-        const DeclarationKey oldKey = rows::keyOf(*original);
         // The sections hang on the key; the screen never offers to change it once stored.
-        if (newKey != oldKey) {
+        if (newKey != rows::keyOf(*original)) {
             Refusal r;
             r.text = QStringLiteral("A identificação de uma ZIV já gravada não pode ser alterada.");
             r.field = kAno;
             return r;
         }
-        int changed = 0;
-        if (!rows::update(m_ctx.db, table(), work, rows::keyRow(oldKey), &error, &changed))
-            return rows::engineError(error);
-        if (changed != 1)
-            return rows::engineError(QStringLiteral("A declaração %1 não está gravada.").arg(oldKey.display()));
-    } else if (!rows::insert(m_ctx.db, table(), work, &error)) {
-        return rows::engineError(error);
     }
+    if (RuleResult r = rows::store(m_ctx.db, table(), work,
+                                   original ? std::optional<Row>(rows::keyRow(newKey)) : std::nullopt))
+        return r;
     m_key = newKey;
-
     // The assessment depends on the header and on the taxpayer's compensation settings.
-    ApuraICMSEditor apuracao(m_ctx, m_key);
-    return apuracao.recompute(false);
+    return ApuraICMSEditor(m_ctx, m_key).recompute(false);
+}
+
+RuleResult HeaderEditor::keepDerived(Row &work, const std::optional<Row> &original)
+{
+    if (!original)
+        return std::nullopt;
+    m_key = rows::keyOf(*original);
+    Row current;
+    if (RuleResult r = rows::requireHeader(m_ctx.db, m_key, &current))
+        return r;
+    for (const QString &f : derivedFields())
+        work.insert(f, current.value(f));
+    return std::nullopt;
 }
 
 RuleResult HeaderEditor::post(Row &row, const std::optional<Row> &original)
 {
     Row work = row;
-    if (original) {
-        m_key = rows::keyOf(*original);
-        QString error;
-        const std::optional<Row> current = stored(&error);
-        if (!error.isEmpty())
-            return rows::engineError(error);
-        if (!current)
-            return rows::engineError(QStringLiteral("A declaração %1 não está gravada.").arg(m_key.display()));
-        for (const QString &f : derivedFields())
-            work.insert(f, current->value(f));
-    }
+    if (RuleResult r = normaliseValues(table(), work))
+        return r;
+    if (RuleResult r = keepDerived(work, original))
+        return r;
     if (RuleResult r = beforePost(work, !original))
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = store(work, original))
+    if (RuleResult r = runInStep(m_ctx.db, [&] { return store(work, original); }))
         return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
     row = work;
     return std::nullopt;
 }
 
 RuleResult HeaderEditor::postTotals(const Row &fields)
 {
-    QString error;
-    const std::optional<Row> current = stored(&error);
-    if (!error.isEmpty())
-        return rows::engineError(error);
-    if (!current)
-        return rows::engineError(QStringLiteral("A declaração %1 não está gravada.").arg(m_key.display()));
-    Row work = *current;
+    Row work;
+    if (RuleResult r = rows::requireHeader(m_ctx.db, m_key, &work))
+        return r;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         work.insert(it.key(), it.value());
     if (RuleResult r = beforePost(work, false))
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    int changed = 0;
-    if (!rows::update(m_ctx.db, table(), work, rows::keyRow(m_key), &error, &changed))
-        return rows::engineError(error);
-    if (changed != 1)
-        return rows::engineError(QStringLiteral("A declaração %1 não está gravada.").arg(m_key.display()));
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    return std::nullopt;
+    // One statement: it is written whole or not at all.
+    return rows::store(m_ctx.db, table(), work, rows::keyRow(m_key));
 }
 
 RuleResult HeaderEditor::saveIdentification(TaxpayerRules &taxpayerRules, Row &taxpayer,
@@ -320,37 +291,29 @@ RuleResult HeaderEditor::saveIdentification(TaxpayerRules &taxpayerRules, Row &t
         return Refusal::of(34, kInsc);
 
     Row taxWork = taxpayer;
+    if (RuleResult r = normaliseValues(QStringLiteral("Contribuinte"), taxWork))
+        return r;
     if (RuleResult r = taxpayerRules.beforePost(taxWork, !taxpayerOriginal, registration))
         return r;
 
     Row work = header;
-    if (headerOriginal) {
-        m_key = rows::keyOf(*headerOriginal);
-        QString error;
-        const std::optional<Row> current = stored(&error);
-        if (!error.isEmpty())
-            return rows::engineError(error);
-        if (!current)
-            return rows::engineError(QStringLiteral("A declaração %1 não está gravada.").arg(m_key.display()));
-        for (const QString &f : derivedFields())
-            work.insert(f, current->value(f));
-    }
+    if (RuleResult r = normaliseValues(table(), work))
+        return r;
+    if (RuleResult r = keepDerived(work, headerOriginal))
+        return r;
     const std::optional<Row> previousTaxpayer = m_taxpayer;
     setTaxpayer(taxWork);
-    RuleResult result = beforePost(work, !headerOriginal);
+    const RuleResult result = beforePost(work, !headerOriginal);
     setTaxpayer(previousTaxpayer);
     if (result)
         return result;
 
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = taxpayerRules.store(taxWork, taxpayerOriginal))
+    if (RuleResult r = runInStep(m_ctx.db, [&]() -> RuleResult {
+            if (RuleResult t = taxpayerRules.store(taxWork, taxpayerOriginal))
+                return t;
+            return store(work, headerOriginal);
+        }))
         return r;
-    if (RuleResult r = store(work, headerOriginal))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
     taxpayer = taxWork;
     header = work;
     return std::nullopt;

@@ -72,6 +72,8 @@ private:
     QVariant periodicity(const QString &inscricao, QString *error) const;
     RuleResult duplicateProbe(const Row &row);
     RuleResult store(Row &work, const std::optional<Row> &original);
+    // On an existing header, the fields computed from the sections keep their stored values.
+    RuleResult keepDerived(Row &work, const std::optional<Row> &original);
 
     std::optional<Row> m_taxpayer;
 };

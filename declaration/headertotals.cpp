@@ -172,6 +172,17 @@ RuleResult HeaderTotals::compute(const QSqlDatabase &db, const DeclarationKey &k
     return std::nullopt;
 }
 
+RuleResult HeaderTotals::refresh(const RuleContext &ctx, const DeclarationKey &key, const QStringList &fields)
+{
+    Row totals;
+    if (RuleResult r = compute(ctx.db, key, Both, &totals))
+        return r;
+    Row chosen;
+    for (const QString &f : fields)
+        chosen.insert(f, totals.value(f));
+    return HeaderEditor(ctx, key).postTotals(chosen);
+}
+
 RuleResult HeaderTotals::recompute(const RuleContext &ctx, const DeclarationKey &key, Side side)
 {
     Row fields;

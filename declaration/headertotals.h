@@ -33,6 +33,10 @@ public:
     // when the declaration has none yet). The caller runs this inside its own savepoint.
     static RuleResult recompute(const RuleContext &ctx, const DeclarationKey &key, Side side);
 
+    // Recomputes only `fields` (a subset of the totals) and stores them in the header, as the
+    // assessment tabs do before their row is edited.
+    static RuleResult refresh(const RuleContext &ctx, const DeclarationKey &key, const QStringList &fields);
+
     // Subsets of the fields: the taxes the ICMS assessment reads, and the substitution totals the
     // substitution assessment reads.
     static const QStringList &assessmentTaxFields();

@@ -64,6 +64,22 @@ RuleResult SectionEditor::confirmDelete() const
     return std::nullopt;
 }
 
+RuleResult SectionEditor::repostSingleRow(bool createIfMissing)
+{
+    QString error;
+    const std::optional<Row> current = storedSingleRow(&error);
+    if (!error.isEmpty())
+        return rows::engineError(error);
+    if (current) {
+        Row row = *current;
+        return post(row, current);
+    }
+    if (!createIfMissing)
+        return std::nullopt;
+    Row row = newRecord();
+    return post(row, std::nullopt);
+}
+
 RuleResult SectionEditor::deleteRows(const Row &where, int *changed) const
 {
     QString error;

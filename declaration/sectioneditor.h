@@ -118,6 +118,11 @@ public:
 
     const DeclarationKey &key() const { return m_key; }
 
+    // Saves the stored row of a single-row section again through post(), so its computed fields
+    // follow what changed elsewhere; with `createIfMissing` a declaration without the row gets
+    // newRecord() saved.
+    RuleResult repostSingleRow(bool createIfMissing);
+
 protected:
     Row keyRow() const
     {

@@ -290,6 +290,42 @@ bool remove(const QSqlDatabase &db, const QString &table, const Row &where, QStr
     return true;
 }
 
+RuleResult store(const QSqlDatabase &db, const QString &table, const Row &row, const std::optional<Row> &where)
+{
+    QString error;
+    if (!where) {
+        if (!insert(db, table, row, &error))
+            return engineError(error);
+        return std::nullopt;
+    }
+    int changed = 0;
+    if (!update(db, table, row, *where, &error, &changed))
+        return engineError(error);
+    if (changed != 1)
+        return engineError(QStringLiteral("%1: a linha alterada não está gravada.").arg(table));
+    return std::nullopt;
+}
+
+RuleResult refuseNegatives(const Row &row, std::initializer_list<std::pair<const char *, int>> checks)
+{
+    for (const auto &[field, message] : checks)
+        if (cents(row.value(QLatin1String(field))) < 0)
+            return Refusal::of(message, QLatin1String(field));
+    return std::nullopt;
+}
+
+RuleResult requireHeader(const QSqlDatabase &db, const DeclarationKey &key, Row *out)
+{
+    QString error;
+    const std::optional<Row> found = header(db, key, &error);
+    if (!error.isEmpty())
+        return engineError(error);
+    if (!found)
+        return engineError(QStringLiteral("A declaração %1 não está gravada.").arg(key.display()));
+    *out = *found;
+    return std::nullopt;
+}
+
 Row keyRow(const DeclarationKey &key)
 {
     return {{QStringLiteral("Contrib_InscEstad"), key.inscricao},

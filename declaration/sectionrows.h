@@ -12,7 +12,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace zul::rows {
 
@@ -43,6 +45,16 @@ bool update(const QSqlDatabase &db, const QString &table, const Row &row, const 
             int *changed = nullptr);
 // DELETE of the rows matching every column of `where`.
 bool remove(const QSqlDatabase &db, const QString &table, const Row &where, QString *error, int *changed = nullptr);
+
+// Writes `row` into `table`: an INSERT when `where` is empty, else an UPDATE of the one stored
+// row matching `where` (no such row is an engine error).
+RuleResult store(const QSqlDatabase &db, const QString &table, const Row &row, const std::optional<Row> &where);
+
+// The first of `checks` (field, message) whose amount in `row` is below zero, as a refusal.
+RuleResult refuseNegatives(const Row &row, std::initializer_list<std::pair<const char *, int>> checks);
+
+// The stored header of `key` into *out; a missing header is an engine error.
+RuleResult requireHeader(const QSqlDatabase &db, const DeclarationKey &key, Row *out);
 
 // The five key fields of `key` as a Row.
 Row keyRow(const DeclarationKey &key);

@@ -3,7 +3,7 @@
 #include "declaration/headereditor.h"
 #include "declaration/headertotals.h"
 #include "declaration/sectionrows.h"
-#include "registers/database.h"
+#include "declaration/rowwriter.h"
 #include "runtime/validators.h"
 
 namespace zul {
@@ -12,16 +12,6 @@ namespace {
 Cents c(const Row &r, const char *f) { return rows::cents(r.value(QLatin1String(f))); }
 void set(Row &r, const char *f, Cents v) { r.insert(QLatin1String(f), v); }
 
-RuleResult readable(const Row &row, std::initializer_list<const char *> fields)
-{
-    for (const char *f : fields) {
-        bool ok = false;
-        rows::cents(row.value(QLatin1String(f)), &ok);
-        if (!ok)
-            return rows::invalidValue(QLatin1String(f));
-    }
-    return std::nullopt;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -44,21 +34,7 @@ Row SubsTribEditor::newRecord()
 
 RuleResult SubsTribEditor::beforeEdit()
 {
-    Row totals;
-    if (RuleResult r = HeaderTotals::compute(m_ctx.db, m_key, HeaderTotals::Both, &totals))
-        return r;
-    Row fields;
-    for (const QString &f : HeaderTotals::substitutionFields())
-        fields.insert(f, totals.value(f));
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    HeaderEditor header(m_ctx, m_key);
-    if (RuleResult r = header.postTotals(fields))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    return std::nullopt;
+    return HeaderTotals::refresh(m_ctx, m_key, HeaderTotals::substitutionFields());
 }
 
 void SubsTribEditor::compute(Row &row)
@@ -77,18 +53,14 @@ void SubsTribEditor::compute(Row &row)
 RuleResult SubsTribEditor::post(Row &row, const std::optional<Row> &original)
 {
     Row work = withKey(row);
-    if (RuleResult r = readable(work, {"BaseCalcSubsTrib", "ICMSSubsTrib", "SaldoCredorAnterior", "Devolucoes",
-                                       "OutrosCred", "BaseCalcSTTransp", "ImpostoDevidoTransp"}))
+    if (RuleResult r = normaliseValues(table(), work))
         return r;
     if (!original)
         if (RuleResult r = singleRowProbe())
             return r;
-    QString error;
-    const std::optional<Row> head = rows::header(m_ctx.db, m_key, &error);
-    if (!error.isEmpty())
-        return rows::engineError(error);
-    if (!head)
-        return rows::engineError(QStringLiteral("A declaração %1 não está gravada.").arg(m_key.display()));
+    Row head;
+    if (RuleResult r = rows::requireHeader(m_ctx.db, m_key, &head))
+        return r;
 
     // A value other than the lines' total is kept only when the user confirms it.
     static const struct {
@@ -99,51 +71,48 @@ RuleResult SubsTribEditor::post(Row &row, const std::optional<Row> &original)
                          {"ICMSSubsTrib", "Ziv_TotalImpostoST", 640},
                          {"Devolucoes", "Ziv_TotalDevolucaoST", 641}};
     for (const auto &q : confirmations) {
-        const Cents fromLines = c(*head, q.headerField);
+        const Cents fromLines = c(head, q.headerField);
         if (c(work, q.field) != fromLines && !askYes(q.question))
             set(work, q.field, fromLines);
     }
 
     compute(work);
-    static const std::pair<const char *, int> negatives[] = {
-        {"BaseCalcSubsTrib", 642}, {"ICMSSubsTrib", 643},           {"SaldoCredorAnterior", 644},
-        {"Devolucoes", 645},       {"ImpostoRecolher", 566},        {"SaldoCredorTransportar", 646},
-        {"OutrosCred", 560},       {"BaseCalcSTTransp", 647},       {"ImpostoDevidoTransp", 648}};
-    for (const auto &[f, message] : negatives)
-        if (c(work, f) < 0)
-            return Refusal::of(message, QLatin1String(f));
+    if (RuleResult r = rows::refuseNegatives(work, {{"BaseCalcSubsTrib", 642},
+                                                    {"ICMSSubsTrib", 643},
+                                                    {"SaldoCredorAnterior", 644},
+                                                    {"Devolucoes", 645},
+                                                    {"ImpostoRecolher", 566},
+                                                    {"SaldoCredorTransportar", 646},
+                                                    {"OutrosCred", 560},
+                                                    {"BaseCalcSTTransp", 647},
+                                                    {"ImpostoDevidoTransp", 648}}))
+        return r;
 
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = writeSingleRow(work, !original))
+    if (RuleResult r = runInStep(m_ctx.db, [&]() -> RuleResult {
+            if (RuleResult w = writeSingleRow(work, !original))
+                return w;
+            return setHeaderTotal(c(work, "ImpostoRecolher") + c(work, "ImpostoDevidoTransp"));
+        }))
         return r;
-    HeaderEditor header(m_ctx, m_key);
-    if (RuleResult r = header.postTotals(
-            {{QStringLiteral("Ziv_TotSubstTrib"), c(work, "ImpostoRecolher") + c(work, "ImpostoDevidoTransp")}}))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
     row = work;
     return std::nullopt;
+}
+
+RuleResult SubsTribEditor::setHeaderTotal(Cents total)
+{
+    return HeaderEditor(m_ctx, m_key).postTotals({{QStringLiteral("Ziv_TotSubstTrib"), total}});
 }
 
 RuleResult SubsTribEditor::remove(const Row &)
 {
     if (RuleResult r = confirmDelete())
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = deleteRows({}))
-        return r;
     // The header's total must not outlive the row it came from.
-    HeaderEditor header(m_ctx, m_key);
-    if (RuleResult r = header.postTotals({{QStringLiteral("Ziv_TotSubstTrib"), Cents(0)}}))
-        return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
-    return std::nullopt;
+    return runInStep(m_ctx.db, [&]() -> RuleResult {
+        if (RuleResult d = deleteRows({}))
+            return d;
+        return setHeaderTotal(0);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,39 +148,27 @@ RuleResult ICMSSubstEditor::beforePost(const Row &row, const std::optional<Row> 
     // Operations with the home state are not interstate.
     if (uf == QLatin1String("QV") || !ChkUF(uf))
         return Refusal::of(664, QStringLiteral("UF_Codigo"));
-    if (RuleResult r = readable(row, {"Petroleo", "Energia", "Outros"}))
-        return r;
-    static const std::pair<const char *, int> negatives[] = {{"Petroleo", 765}, {"Energia", 766}, {"Outros", 767}};
-    for (const auto &[f, message] : negatives)
-        if (c(row, f) < 0)
-            return Refusal::of(message, QLatin1String(f));
-    return std::nullopt;
+    return rows::refuseNegatives(row, {{"Petroleo", 765}, {"Energia", 766}, {"Outros", 767}});
+}
+
+Row ICMSSubstEditor::identity(const Row &row) const
+{
+    return withKey({{QStringLiteral("TipoMov_Codigo"), row.value(QStringLiteral("TipoMov_Codigo"))},
+                    {QStringLiteral("UF_Codigo"), row.value(QStringLiteral("UF_Codigo"))}});
 }
 
 RuleResult ICMSSubstEditor::post(Row &row, const std::optional<Row> &original)
 {
     Row work = withKey(row);
+    if (RuleResult r = normaliseValues(table(), work))
+        return r;
     work.insert(QStringLiteral("TipoMov_Codigo"), rows::text(work.value(QStringLiteral("TipoMov_Codigo"))));
     work.insert(QStringLiteral("UF_Codigo"), rows::text(work.value(QStringLiteral("UF_Codigo"))));
     if (RuleResult r = beforePost(work, original))
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    QString error;
-    if (original) {
-        int changed = 0;
-        const Row where = withKey({{QStringLiteral("TipoMov_Codigo"), original->value(QStringLiteral("TipoMov_Codigo"))},
-                                   {QStringLiteral("UF_Codigo"), original->value(QStringLiteral("UF_Codigo"))}});
-        if (!rows::update(m_ctx.db, table(), work, where, &error, &changed))
-            return rows::engineError(error);
-        if (changed != 1)
-            return rows::engineError(QStringLiteral("%1: a linha não está gravada.").arg(table()));
-    } else if (!rows::insert(m_ctx.db, table(), work, &error)) {
-        return rows::engineError(error);
-    }
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
+    const std::optional<Row> where = original ? std::optional<Row>(identity(*original)) : std::nullopt;
+    if (RuleResult r = runInStep(m_ctx.db, [&] { return rows::store(m_ctx.db, table(), work, where); }))
+        return r;
     row = work;
     return std::nullopt;
 }
@@ -220,8 +177,7 @@ RuleResult ICMSSubstEditor::remove(const Row &row)
 {
     if (RuleResult r = confirmDelete())
         return r;
-    return deleteRows({{QStringLiteral("TipoMov_Codigo"), row.value(QStringLiteral("TipoMov_Codigo"))},
-                       {QStringLiteral("UF_Codigo"), row.value(QStringLiteral("UF_Codigo"))}});
+    return runInStep(m_ctx.db, [&] { return deleteRows(identity(row)); });
 }
 
 } // namespace zul

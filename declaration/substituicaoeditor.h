@@ -30,6 +30,9 @@ public:
 
     // The result alone: tax to pay or credit to carry.
     static void compute(Row &row);
+
+private:
+    RuleResult setHeaderTotal(Cents total);
 };
 
 class ICMSSubstEditor : public SectionEditor
@@ -44,6 +47,8 @@ public:
 
 private:
     RuleResult beforePost(const Row &row, const std::optional<Row> &original);
+    // The key, the section and the row's operation kind and state.
+    Row identity(const Row &row) const;
 };
 
 } // namespace zul

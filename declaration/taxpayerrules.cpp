@@ -1,7 +1,7 @@
 #include "declaration/taxpayerrules.h"
 
 #include "declaration/sectionrows.h"
-#include "registers/database.h"
+#include "declaration/rowwriter.h"
 #include "runtime/textutil.h"
 #include "runtime/validators.h"
 
@@ -38,12 +38,7 @@ TaxpayerRules::Page TaxpayerRules::pageOf(const Refusal &refusal)
 
 std::optional<Row> TaxpayerRules::find(const QString &identification, QString *error) const
 {
-    const QList<Row> found = rows::query(m_ctx.db, kTable,
-                                         QStringLiteral("SELECT * FROM Contribuinte WHERE Con_IECNPJCPF = ?"),
-                                         {identification}, error);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
+    return rows::taxpayer(m_ctx.db, identification, error);
 }
 
 // A registration of this state for the head office or the compensating establishment: required,
@@ -248,33 +243,20 @@ RuleResult TaxpayerRules::beforePost(Row &t, bool inserting, const QString &regi
 
 RuleResult TaxpayerRules::store(const Row &taxpayer, const std::optional<Row> &original)
 {
-    QString error;
-    if (original) {
-        const QString oldId = rows::text(original->value(kId));
-        int changed = 0;
-        if (!rows::update(m_ctx.db, kTable, taxpayer, {{kId, oldId}}, &error, &changed))
-            return rows::engineError(error);
-        if (changed != 1)
-            return rows::engineError(QStringLiteral("Contribuinte %1 não está gravado.").arg(oldId));
-        return std::nullopt;
-    }
-    if (!rows::insert(m_ctx.db, kTable, taxpayer, &error))
-        return rows::engineError(error);
-    return std::nullopt;
+    if (!original)
+        return rows::store(m_ctx.db, kTable, taxpayer, std::nullopt);
+    return rows::store(m_ctx.db, kTable, taxpayer, Row{{kId, rows::text(original->value(kId))}});
 }
 
 RuleResult TaxpayerRules::post(Row &taxpayer, const std::optional<Row> &original, const QString &registration)
 {
     Row work = taxpayer;
+    if (RuleResult r = normaliseValues(kTable, work))
+        return r;
     if (RuleResult r = beforePost(work, !original, registration))
         return r;
-    Savepoint sp(m_ctx.db);
-    if (!sp.isActive())
-        return rows::engineError(sp.errorString());
-    if (RuleResult r = store(work, original))
+    if (RuleResult r = runInStep(m_ctx.db, [&] { return store(work, original); }))
         return r;
-    if (!sp.release())
-        return rows::engineError(sp.errorString());
     taxpayer = work;
     return std::nullopt;
 }
