@@ -507,7 +507,7 @@ void columnTotals(ValidationContext &c, Side side, const QList<Line> &lines,
     }
 }
 
-// Lines of `walk`, and their checks; the accounting values summed into `*total`. False when a
+// The checks of a group's lines, their accounting values summed into `*total`. False when a
 // reference table could not be read (message 11 made).
 bool walkLines(ValidationContext &c, References &ref, Side side, const QList<Line> &lines, Cents *total)
 {
