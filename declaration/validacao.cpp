@@ -93,30 +93,35 @@ void ValidationContext::unflaggedError(int message, const QVariantList &args)
     add({Finding::Kind::UnflaggedError, message, args});
 }
 
+// Whether a stored value lies outside [min, max]. A value too large for an integer column stays a
+// floating value in SQLite (1E20, say); it and any non-number count as out of range, so such a
+// field never reaches the fixed-width file.
+static bool outOfRange(const QVariant &value, qint64 min, qint64 max)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        return !(d >= double(min) && d <= double(max));
+    }
+    bool ok = false;
+    const qint64 v = value.toLongLong(&ok);
+    return !ok || v < min || v > max;
+}
+
 void ValidationContext::TamanhoCampoFloat(const QVariant &value, const QString &label, Cents min, Cents max)
 {
-    if (value.isNull())
-        return;
-    const Cents v = value.toLongLong();
-    if (v < min || v > max)
+    if (!value.isNull() && outOfRange(value, min, max))
         error(869, {label});
 }
 
 void ValidationContext::TamanhoCampoInteger(const QVariant &value, const QString &label, qint64 min, qint64 max)
 {
-    if (value.isNull())
-        return;
-    const qint64 v = value.toLongLong();
-    if (v < min || v > max)
+    if (!value.isNull() && outOfRange(value, min, max))
         error(869, {label});
 }
 
 void ValidationContext::ValidaCampoFloat(const QVariant &value, const QString &label, Cents min, Cents max)
 {
-    if (value.isNull())
-        return;
-    const Cents v = value.toLongLong();
-    if (v < min || v > max)
+    if (!value.isNull() && outOfRange(value, min, max))
         countedWarning(1686, {label});
 }
 
