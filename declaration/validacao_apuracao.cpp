@@ -14,6 +14,7 @@
 #include "declaration/zivstore.h"
 #include "runtime/validators.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
 
@@ -76,7 +77,8 @@ Cents clampCents(Wide v)
     return Cents(v);
 }
 
-// Whether a code is a row of a reference table ("Credito", "Debito").
+// Whether a code is a row of a reference table ("Credito", "Debito"). A lookup that fails is
+// a failure of the run for this declaration, not a finding against the taxpayer.
 bool kindExists(ValidationContext &c, const char *table, const char *column, const QVariant &code)
 {
     if (code.isNull())
@@ -84,12 +86,17 @@ bool kindExists(ValidationContext &c, const char *table, const char *column, con
     QSqlQuery q(c.db());
     q.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ?").arg(QLatin1String(table), QLatin1String(column)));
     q.addBindValue(code);
-    return q.exec() && q.next();
+    if (!q.exec()) {
+        c.setFailure(q.lastError().text());
+        return true;
+    }
+    return q.next();
 }
 
 // Stores one field of the current declaration's single row of a section (or of the header when
 // `table` is "Ziv"). The run holds the declaration's transaction, so these writes commit with
-// its status.
+// its status; a write that fails is the run's failure for this declaration, which then keeps its
+// status and loses its writes.
 void storeField(ValidationContext &c, const QString &table, const char *field, const QVariant &value)
 {
     QString sql = QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE ").arg(table, QLatin1String(field)) + keyCondition();
@@ -101,7 +108,8 @@ void storeField(ValidationContext &c, const QString &table, const char *field, c
     q.addBindValue(value);
     for (const QVariant &v : c.keyValues())
         q.addBindValue(v);
-    q.exec();
+    if (!q.exec())
+        c.setFailure(q.lastError().text());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,13 +7,11 @@
 #include "common/catalogfixture.h"
 #include "common/declfixture.h"
 #include "common/testinstall.h"
+#include "common/validationfixture.h"
 #include "declaration/sectioneditor.h"
 #include "declaration/validacao.h"
 #include "declaration/zivstore.h"
-#include "registers/schema.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -24,91 +22,15 @@ namespace {
 
 const QString kIE = QStringLiteral("283456787");
 
-// The declaration under test, as the cases see it: plain updates of its stored rows.
-struct Decl {
-    QSqlDatabase db;
-    DeclarationKey key;
+// The declaration under test, and the tax totals the CFOP groups would have left for it.
+struct Decl : zultest::StoredDeclaration {
+    using StoredDeclaration::StoredDeclaration;
     Cents entryTax = 24000;
     Cents exitTax = 100000;
-    QString failure;
 
-    void exec(const QString &sql, const QVariantList &binds)
-    {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        if (!q.exec())
-            failure += sql + QStringLiteral(": ") + q.lastError().text() + QLatin1Char('\n');
-    }
-    QString where(const QString &table) const
-    {
-        QString w = QStringLiteral(" WHERE ") + keyCondition();
-        if (const int s = ZivStore::sectionNumber(table))
-            w += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(s);
-        return w;
-    }
-    void insert(const QString &table, QVariantMap values)
-    {
-        values.insert(QStringLiteral("Contrib_InscEstad"), key.inscricao);
-        values.insert(QStringLiteral("Ziv_AnoRef"), key.ano);
-        values.insert(QStringLiteral("Ziv_MesIRef"), key.mesI);
-        values.insert(QStringLiteral("Ziv_MesFRef"), key.mesF);
-        values.insert(QStringLiteral("TipoZiv_Codigo"), key.tipo);
-        if (const int s = ZivStore::sectionNumber(table))
-            values.insert(QStringLiteral("Ziv_TipoNumero"), s);
-        QStringList cols, marks;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            cols << QLatin1Char('"') + it.key() + QLatin1Char('"');
-            marks << QStringLiteral("?");
-        }
-        exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols.join(','), marks.join(',')),
-             values.values());
-    }
-    // Sets fields of the declaration's rows of `table`; with `whereField`, only of the rows
-    // holding `whereValue` there (an item, a state row).
-    void set(const QString &table, const QVariantMap &values, const QString &whereField = QString(),
-             const QVariant &whereValue = QVariant())
-    {
-        QStringList assign;
-        QVariantList binds;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            assign << QStringLiteral("\"%1\" = ?").arg(it.key());
-            binds << it.value();
-        }
-        binds << key.values();
-        QString sql = QStringLiteral("UPDATE \"%1\" SET %2").arg(table, assign.join(',')) + where(table);
-        if (!whereField.isEmpty()) {
-            sql += QStringLiteral(" AND \"%1\" = ?").arg(whereField);
-            binds << whereValue;
-        }
-        exec(sql, binds);
-    }
-    void remove(const QString &table, const QString &whereField = QString(), const QVariant &whereValue = QVariant())
-    {
-        QVariantList binds = key.values();
-        QString sql = QStringLiteral("DELETE FROM \"%1\"").arg(table) + where(table);
-        if (!whereField.isEmpty()) {
-            sql += QStringLiteral(" AND \"%1\" = ?").arg(whereField);
-            binds << whereValue;
-        }
-        exec(sql, binds);
-    }
     void setTaxpayer(const QString &field, const QVariant &value)
     {
         exec(QStringLiteral("UPDATE Contribuinte SET \"%1\" = ? WHERE Con_IECNPJCPF = ?").arg(field), {value, kIE});
-    }
-    QVariant stored(const QString &table, const QString &field)
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(field, table) + where(table));
-        for (const QVariant &v : key.values())
-            q.addBindValue(v);
-        if (!q.exec() || !q.next()) {
-            failure += QStringLiteral("no stored %1.%2\n").arg(table, field);
-            return QVariant();
-        }
-        return q.value(0);
     }
 };
 
@@ -130,8 +52,7 @@ namespace {
 // deductions of 100,00 leave 510,00 to pay.
 void buildBaseline(Decl &d, Variant variant)
 {
-    for (const schema::Table &t : schema::declarationTables())
-        d.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(t.name)), {});
+    d.clearAll();
     d.setTaxpayer(QStringLiteral("Con_OutraEmpresa"), QStringLiteral("N"));
     d.setTaxpayer(QStringLiteral("Con_InscOutra"), QVariant());
 
@@ -194,19 +115,9 @@ void buildBaseline(Decl &d, Variant variant)
     }
 }
 
-// A finding as the cases write it: kind, number and argument.
-QString describe(const Finding &f)
-{
-    static const char *const tags[] = {"E", "W", "UE", "CW"};
-    QString s = QLatin1String(tags[int(f.kind)]) + QString::number(f.message);
-    for (const QVariant &a : f.args)
-        s += QLatin1Char(' ') + a.toString();
-    return s;
-}
-
-QString E(int n) { return QStringLiteral("E%1").arg(n); }
-QString W(int n) { return QStringLiteral("W%1").arg(n); }
-QString range(const char *label) { return QStringLiteral("E869 ") + QString::fromUtf8(label); }
+using zultest::E;
+using zultest::range;
+using zultest::W;
 
 // Labels of the range checks, as the report must show them.
 const char *const kLblCredito = "0 a 9.999.999.999.999,99 Em valor do crédito no quadro Outros Créditos!";
@@ -326,10 +237,7 @@ class TestValidApuracao : public QObject
         CamposICMSSubst(c);
         CamposApuraICMSCompens(c);
         CamposApuraSaldoEstimativa(c);
-        QStringList out;
-        for (const Finding &f : c.findings())
-            out << describe(f);
-        return out;
+        return zultest::describe(c.findings());
     }
 
 private Q_SLOTS:
@@ -591,7 +499,7 @@ private Q_SLOTS:
             {{QStringLiteral("Ziv.Ziv_TotSubstTrib"), Q_INT64_C(99999999999)}});
         row("substitution total one cent above its limit", own,
             setField(kST, QStringLiteral("ImpostoDevidoTransp"), Q_INT64_C(99999970000)),
-            {QStringLiteral("CW1686 total do imposta a recolher ST")},
+            {zultest::CW(1686, QStringLiteral("total do imposta a recolher ST"))},
             {{QStringLiteral("Ziv.Ziv_TotSubstTrib"), Q_INT64_C(100000000000)}});
 
         // --- rate differential --------------------------------------------------------------
@@ -605,7 +513,7 @@ private Q_SLOTS:
             {{QStringLiteral("Ziv.Ziv_TotDiferencial"), Q_INT64_C(99999999999)}});
         row("differential total one cent above its limit", own,
             setField(kDifer, QStringLiteral("ICMSApuradoX"), Q_INT64_C(99999999000)),
-            {QStringLiteral("CW1686 total do diferencial de aliquota")});
+            {zultest::CW(1686, QStringLiteral("total do diferencial de aliquota"))});
 
         // --- interstate substitution ---------------------------------------------------------
         auto entryRow = [](const QString &field, const QVariant &v) -> Change {
@@ -695,9 +603,7 @@ private Q_SLOTS:
         // Nothing the groups decide may depend on the locale's number conventions.
         for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
             QLocale::setDefault(locale);
-            Decl d;
-            d.db = m_install->db();
-            d.key = {kIE, QStringLiteral("2004"), QStringLiteral("01"), mesF, tipo};
+            Decl d(m_install->db(), {kIE, QStringLiteral("2004"), QStringLiteral("01"), mesF, tipo});
             buildBaseline(d, variant);
             change(d);
             QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
@@ -711,6 +617,24 @@ private Q_SLOTS:
                 QCOMPARE(actual.toString(), it.value().toString());
             }
         }
+    }
+
+    // A header total the store refuses to take is the run's failure, not a silent pass.
+    void refusedWriteIsAFailure()
+    {
+        Decl d(m_install->db(), {kIE, QStringLiteral("2004"), QStringLiteral("01"), QStringLiteral("06"), ZivNormal});
+        buildBaseline(d, Variant::Own);
+        d.exec(QStringLiteral("CREATE TEMP TRIGGER refuse_total BEFORE UPDATE OF Ziv_TotDiferencial ON Ziv "
+                              "BEGIN SELECT RAISE(ABORT, 'total refused'); END"),
+               {});
+        QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
+        ValidationContext c(m_install->db(), m_catalogue, m_clock);
+        c.setCurrent(d.key);
+        CamposDiferAliquota(c);
+        d.exec(QStringLiteral("DROP TRIGGER temp.refuse_total"), {});
+        QVERIFY(c.errorString().contains(QStringLiteral("total refused")));
+        QVERIFY(c.findings().isEmpty());
+        QVERIFY(!d.stored(QStringLiteral("Ziv"), QStringLiteral("Ziv_TotDiferencial")).isValid());
     }
 };
 
