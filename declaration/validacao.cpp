@@ -98,6 +98,8 @@ void ValidationContext::unflaggedError(int message, const QVariantList &args)
 // field never reaches the fixed-width file.
 static bool outOfRange(const QVariant &value, qint64 min, qint64 max)
 {
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return false; // a blank field passes, like an empty one
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double d = value.toDouble();
         return !(d >= double(min) && d <= double(max));

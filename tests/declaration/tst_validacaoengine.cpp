@@ -49,6 +49,7 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("fails");
         QTest::newRow("empty passes") << QVariant() << false;
+        QTest::newRow("blank text passes") << QVariant(QStringLiteral("  ")) << false;
         QTest::newRow("zero") << QVariant(qint64(0)) << false;
         QTest::newRow("maximum") << QVariant(qint64(99999999999)) << false;
         QTest::newRow("one cent over") << QVariant(qint64(100000000000)) << true;
