@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -391,6 +392,21 @@ QList<ReciboItem> Recibo::itens(const ReciboDados &dados)
         }
         out.append(it);
     }
+    // Field boxes are as wide as their usual contents, and a longer text runs on to the right:
+    // up to whatever stands next on its line, or to the edge of the printable area.
+    constexpr qreal kPrintableWidth = (215.9 - 6.0) / 25.4 * 96.0;
+    constexpr qreal kGap = 4;
+    for (ReciboItem &it : out) {
+        if (it.isLine() || it.right || it.wrap)
+            continue;
+        qreal next = kPrintableWidth;
+        for (const ReciboItem &other : out) {
+            const bool sameLine = other.box.top() < it.box.bottom() && other.box.bottom() > it.box.top();
+            if (&other != &it && sameLine && other.box.left() > it.box.left())
+                next = std::min(next, other.box.left());
+        }
+        it.room = std::max(it.box.width(), next - it.box.left() - kGap);
+    }
     return out;
 }
 
@@ -429,7 +445,9 @@ void Recibo::desenhar(QPainter &painter, const QPaintDevice &device, const Recib
         int flags = Qt::AlignTop | Qt::TextDontClip | (it.right ? Qt::AlignRight : Qt::AlignLeft);
         if (it.wrap)
             flags |= Qt::TextWordWrap;
-        painter.drawText(it.box, flags, it.text);
+        const QString text = it.room > 0 ? painter.fontMetrics().elidedText(it.text, Qt::ElideRight, int(it.room))
+                                         : it.text;
+        painter.drawText(it.box, flags, text);
     }
     painter.restore();
 }

@@ -52,6 +52,9 @@ struct ReciboItem {
     bool underline = false;
     bool right = false; // right-aligned in its box
     bool wrap = false;  // wraps inside its box (the two-line captions)
+    // How far a left-aligned text may run before it reaches the next thing on its line; a
+    // longer text is cut short there with an ellipsis rather than printed over its neighbour.
+    qreal room = 0;
     bool isLine() const { return name.isEmpty(); }
 };
 

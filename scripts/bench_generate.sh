@@ -5,6 +5,7 @@
 # Prints the wall time of the generation alone (delivery files, receipts, status, queue rows).
 #
 # Usage: scripts/bench_generate.sh [build-dir] [N]
+# BENCH_WRAP, when set, is put before the zulctl command (e.g. BENCH_WRAP="strace -f -c -o trace.txt").
 set -euo pipefail
 
 BUILD=${1:-build}
@@ -51,7 +52,7 @@ printf '[General]\nPath=%s/zul/\n' "$work" > "$ZUL_SETTINGS"
 
 start=$(date +%s.%N)
 status=0
-"$ZULCTL" generate > "$work/generate.out" 2> "$work/generate.err" || status=$?
+${BENCH_WRAP:-} "$ZULCTL" generate > "$work/generate.out" 2> "$work/generate.err" || status=$?
 end=$(date +%s.%N)
 
 files=$(find "$work/zul/arquivos" -maxdepth 1 -type f -name 'G*' | wc -l)

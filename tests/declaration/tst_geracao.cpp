@@ -90,6 +90,8 @@ private slots:
     {
         const DeclarationKey a = key("281234567", "01", "03");
         const DeclarationKey b = key("289876543", "00", "12"); // micro-enterprise receipt
+        // Nothing ticked: nothing runs, and the end of the run is still announced.
+        QCOMPARE(messageNumbers(generate({}, kFirst)), QStringList{QStringLiteral("485")});
         QVERIFY(zultest::insertValidatedDeclaration(db(), a));
         QVERIFY(zultest::insertValidatedDeclaration(db(), b));
         QList<GenerationCandidate> candidates;

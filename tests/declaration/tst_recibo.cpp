@@ -166,11 +166,15 @@ private slots:
         QCOMPARE(textAt(items, "SubstituicaoTributaria"), QStringLiteral("0,00"));
         QCOMPARE(textAt(items, "Con_Fone"), QStringLiteral("(65) 322-1234"));
         QCOMPARE(textAt(items, QString::fromUtf8("Apuração de ICMS")), QString::fromUtf8("Apuração de ICMS"));
-        for (const ReciboItem &i : items)
+        for (const ReciboItem &i : items) {
             if (i.name == QLatin1String("SaldoCredorTransferir")) {
                 QCOMPARE(i.box.topLeft(), QPointF(623, 376));
                 QVERIFY(i.right);
             }
+            // A long periodicity stops short of "Tipo de ZIV:" at 451 instead of running over it.
+            if (i.name == QLatin1String("FormaEntr_Descricao"))
+                QCOMPARE(i.room, 451.0 - 338.0 - 4.0);
+        }
 
         QVERIFY(Recibo::reunir(db, kKey, ReciboModelo::MicroEmpresa, &d, &error));
         QVERIFY(d.apuracao.isEmpty());
