@@ -10,7 +10,7 @@ PACKAGES := cmake g++ make ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
 	libquazip1-qt6-dev libcurl4-openssl-dev zlib1g-dev \
 	fonts-dejavu-core fonts-liberation \
-	xvfb xauth x11-utils xdotool python3 poppler-utils imagemagick
+	xvfb xauth x11-utils xdotool python3 poppler-utils imagemagick locales
 
 .PHONY: all deps build run test clean screenshots bench
 
