@@ -27,7 +27,9 @@ QList<zul::DeclarationKey> keysFromArguments(const QSqlDatabase &db, const QStri
 {
     QList<zul::DeclarationKey> keys;
     zul::ZivStore store(db);
-    for (const QString &arg : args) {
+    QStringList unique = args;
+    unique.removeDuplicates();
+    for (const QString &arg : unique) {
         zul::DeclarationKey key;
         if (!zul::DeclarationKey::fromChave(arg, &key)) {
             *problems << QStringLiteral("chave inválida \"%1\": são 18 dígitos (inscrição, ano, mês inicial, "
@@ -50,8 +52,7 @@ QList<zul::DeclarationKey> keysFromArguments(const QSqlDatabase &db, const QStri
             *problems << QStringLiteral("%1: a ZIV %2 já foi gerada e não é validada de novo.").arg(arg, key.display());
             continue;
         }
-        if (!keys.contains(key))
-            keys << key;
+        keys << key;
     }
     return keys;
 }
