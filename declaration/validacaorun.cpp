@@ -104,6 +104,7 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
     write(r, ruleLine());
 
     ValidationContext c(m_db, m_catalogue, m_clock);
+    c.dialogs = dialogs;
     ValidationProgress progress;
     progress.count = int(keys.size());
     c.onSection = [&](const QString &s) {

@@ -57,6 +57,9 @@ public:
     std::function<void(const ValidationProgress &)> onProgress;
     // Called with every report line as it is written.
     std::function<void(const QString &)> onLine;
+    // Where a group shows a message the user confirms before the run goes on (an issued invoice
+    // with an unknown kind of receiver); used on the thread the run works on. None: not shown.
+    Dialogs *dialogs = nullptr;
 
     ValidationResult run(const QList<DeclarationKey> &keys);
 

@@ -2,6 +2,7 @@
 
 #include "declaration/zivstore.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <cmath>
@@ -60,7 +61,7 @@ QDate dateOf(const QVariant &v)
     return QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-std::optional<QList<QSqlRecord>> readSection(const ValidationContext &c, const QString &table)
+std::optional<QList<QSqlRecord>> readSection(ValidationContext &c, const QString &table)
 {
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
@@ -69,8 +70,10 @@ std::optional<QList<QSqlRecord>> readSection(const ValidationContext &c, const Q
     for (const QVariant &v : c.keyValues())
         q.addBindValue(v);
     q.addBindValue(ZivStore::sectionNumber(table));
-    if (!q.exec())
+    if (!q.exec()) {
+        c.setFailure(q.lastError().text());
         return std::nullopt;
+    }
     QList<QSqlRecord> rows;
     while (q.next())
         rows.append(q.record());
@@ -95,7 +98,10 @@ bool writeFields(ValidationContext &c, const QString &table, int section, const 
         q.addBindValue(v);
     if (section > 0)
         q.addBindValue(section);
-    return q.exec();
+    if (q.exec())
+        return true;
+    c.setFailure(q.lastError().text());
+    return false;
 }
 
 bool closingInSecondHalf(const DeclarationKey &key)

@@ -40,10 +40,12 @@ QDate dateOf(const QVariant &v);
 inline QDate dayZero() { return QDate(1899, 12, 30); }
 
 // The rows of a section of the current declaration in stored order; nullopt when the store
-// cannot be read (the caller reports message 11 and ends its group).
-std::optional<QList<QSqlRecord>> readSection(const ValidationContext &c, const QString &table);
+// cannot be read: the failure is the run's (the declaration keeps its status and loses the
+// groups' writes), and the caller reports message 11 where the check stopped and ends its group.
+std::optional<QList<QSqlRecord>> readSection(ValidationContext &c, const QString &table);
 // Writes `fields` into the current declaration's rows of `table` (the header "Ziv" when
-// `section` is 0), bypassing the entry screen's rules; false when the store refused.
+// `section` is 0), bypassing the entry screen's rules; false, with the failure the run's, when
+// the store refused (the caller reports message 33).
 bool writeFields(ValidationContext &c, const QString &table, int section, const QList<std::pair<QString, QVariant>> &fields);
 
 // A declaration of type 2 or 3 ending after June reports the statements of its own year.

@@ -236,6 +236,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("mesF");
+        QTest::addColumn<QString>("ano");
         QTest::addColumn<Change>("change");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QVariantMap>("stored"); // "Table.Field" -> value after the run (invalid: NULL)
@@ -245,7 +246,7 @@ private Q_SLOTS:
         const Change none = [](StoredDeclaration &) {};
         auto row = [&](const char *name, const Change &change, const QStringList &expected,
                        const QVariantMap &stored = {}) {
-            QTest::newRow(name) << normal << dez << change << expected << stored;
+            QTest::newRow(name) << normal << dez << QStringLiteral("2004") << change << expected << stored;
         };
 
         // --- clean declaration: the leftover justification of a non-zero amount is cleared ----
@@ -401,39 +402,44 @@ private Q_SLOTS:
             {period("01/01/2003 - 30/11/2003.")});
 
         // --- declarations that report the statements of their own year -----------------------
+        auto other = [&](const char *name, int tipo, const char *mesF, const char *ano, const Change &change,
+                         const QStringList &expected) {
+            QTest::newRow(name) << tipo << QString::fromLatin1(mesF) << QString::fromLatin1(ano) << change << expected
+                                << QVariantMap();
+        };
         const int closing = ZivEncerramento;
-        const int retifying = ZivRetificadora;
-        QTest::newRow("closing in September 2004, statements of 2004")
-            << closing << QStringLiteral("09") << Change(statementsOf2004) << QStringList() << QVariantMap();
-        QTest::newRow("closing in September 2004, statements of 2003")
-            << closing << QStringLiteral("09") << none << QStringList{W(989), W(1009)} << QVariantMap();
-        QTest::newRow("closing in September 2004, movement to August")
-            << closing << QStringLiteral("09") << Change([](StoredDeclaration &d) {
-                   statementsOf2004(d);
-                   d.set(kMov, {{QStringLiteral("DataFim"), QStringLiteral("2004-08-31")}});
-               })
-            << QStringList{W(1009)} << QVariantMap();
-        QTest::newRow("closing in July 2004, statements of 2003")
-            << closing << QStringLiteral("07") << none << QStringList{W(989), W(1009)} << QVariantMap();
-        QTest::newRow("closing in June 2004, statements of 2003")
-            << closing << QStringLiteral("06") << none << QStringList() << QVariantMap();
-        QTest::newRow("retifying December 2004, statements of 2003")
-            << retifying << dez << none << QStringList{W(989), W(1009)} << QVariantMap();
-        QTest::newRow("no movement, statements of 2003")
-            << int(ZivSemMovimento) << dez << none << QStringList() << QVariantMap();
+        other("closing in September 2004, statements of 2004", closing, "09", "2004", statementsOf2004, {});
+        other("closing in September 2004, statements of 2003", closing, "09", "2004", none, {W(989), W(1009)});
+        other("closing in September 2004, movement to August", closing, "09", "2004",
+              [](StoredDeclaration &d) {
+                  statementsOf2004(d);
+                  d.set(kMov, {{QStringLiteral("DataFim"), QStringLiteral("2004-08-31")}});
+              },
+              {W(1009)});
+        other("closing in July 2004, statements of 2003", closing, "07", "2004", none, {W(989), W(1009)});
+        other("closing in June 2004, statements of 2003", closing, "06", "2004", none, {});
+        other("retifying December 2004, statements of 2003", ZivRetificadora, "12", "2004", none,
+              {W(989), W(1009)});
+        other("no movement, statements of 2003", ZivSemMovimento, "12", "2004", none, {});
+        // A year or month that is no number reads as 0: the statements are judged against it and
+        // the run goes on.
+        other("reference year that is no number", normal, "12", "2OO4", none,
+              {W(990), period("01/01/2003 - 31/12/2003.")});
+        other("closing month that is no number", closing, "O9", "2004", none, {});
     }
 
     void groups()
     {
         QFETCH(int, tipo);
         QFETCH(QString, mesF);
+        QFETCH(QString, ano);
         QFETCH(Change, change);
         QFETCH(QStringList, expected);
         QFETCH(QVariantMap, stored);
 
         for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
             QLocale::setDefault(locale);
-            StoredDeclaration d(m_install->db(), keyOf(tipo, mesF));
+            StoredDeclaration d(m_install->db(), keyOf(tipo, mesF, ano));
             buildBaseline(d);
             change(d);
             QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
