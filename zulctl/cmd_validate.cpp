@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <unistd.h>
 
 namespace zulctl {
@@ -99,8 +101,15 @@ int runValidate(const QStringList &args, Io &io)
     if (args.isEmpty()) {
         for (const zul::ValidationCandidate &v : zul::validationCandidates(db))
             keys << v.key;
-        if (keys.isEmpty())
+        if (keys.isEmpty()) {
+            // An empty list must not hide tables that cannot be read.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("SELECT 1 FROM Ziv, Contribuinte, TipoZiv LIMIT 1"))) {
+                io.err << kName << "não foi possível ler as ZIVs: " << probe.lastError().text() << '\n';
+                return Failure;
+            }
             io.err << "Nenhuma ZIV pendente de validação.\n";
+        }
     } else {
         QStringList problems;
         keys = keysFromArguments(db, args, &problems);

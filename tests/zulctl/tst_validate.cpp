@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest>
@@ -278,6 +280,7 @@ private slots:
         QTest::newRow("only warnings") << QStringList{kRetifying} << 0 << QStringList{kRetifying};
         QTest::newRow("in the order given, once each")
             << QStringList{kRetifying, kClean, kRetifying} << 0 << QStringList{kRetifying, kClean};
+        QTest::newRow("error line that does not block") << QStringList{kNoEmail} << 0 << QStringList{kNoEmail};
         QTest::newRow("already validated") << QStringList{QStringLiteral("283456787201900031")} << 0
                                            << QStringList{QStringLiteral("283456787201900031")};
         QTest::newRow("too short") << QStringList{kClean.left(17)} << 2 << QStringList{};
@@ -347,7 +350,7 @@ private slots:
         if (!settings.isEmpty()) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QString::fromUtf8(settings).arg(dir.path()).toUtf8());
+            f.write(settings.replace("%1", QFile::encodeName(dir.path())));
         }
         const QByteArray old = qgetenv("ZUL_SETTINGS");
         qputenv("ZUL_SETTINGS", QFile::encodeName(file));
@@ -357,6 +360,16 @@ private slots:
         QVERIFY(r.out.isEmpty());
         QVERIFY(r.err.startsWith(QLatin1String("zulctl validate: ")));
         QCOMPARE(status(kClean), QStringLiteral("?"));
+    }
+
+    void unreadableDeclarations()
+    {
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE TipoZiv")));
+        const Run r = runZulctl({QStringLiteral("validate")});
+        QCOMPARE(r.status, 3);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.startsWith(QLatin1String("zulctl validate: ")));
     }
 
     // The same data folder validated under the C locale and under the Brazilian one gives the
@@ -378,12 +391,28 @@ private slots:
             return r;
         };
         const Run c = underLocale("C", QLocale::c());
-        // pt_BR may not be installed for the C library; Qt's own locale data always is.
-        const bool havePtBR = std::setlocale(LC_ALL, "pt_BR.UTF-8") || std::setlocale(LC_ALL, "pt_BR.utf8");
+
+        // Without a compiled Brazilian locale on the machine, one is compiled for this test.
+        QTemporaryDir localeDir;
+        const QByteArray oldLocPath = qgetenv("LOCPATH");
+        bool havePtBR = std::setlocale(LC_ALL, "pt_BR.UTF-8") != nullptr;
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (!havePtBR && !localedef.isEmpty()) {
+            QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"),
+                                          QStringLiteral("UTF-8"), localeDir.filePath(QStringLiteral("pt_BR.UTF-8"))});
+            qputenv("LOCPATH", QFile::encodeName(localeDir.path()));
+            havePtBR = std::setlocale(LC_ALL, "pt_BR.UTF-8") != nullptr;
+        }
+        if (havePtBR)
+            QCOMPARE(QByteArray(std::localeconv()->decimal_point), QByteArray(","));
+        else
+            qInfo("no pt_BR locale for the C library; only Qt's default locale is switched");
         std::setlocale(LC_ALL, "C");
-        if (!havePtBR)
-            qInfo("pt_BR is not installed for the C library; only Qt's default locale is switched");
         const Run br = underLocale(havePtBR ? "pt_BR.UTF-8" : "C", QLocale(QLocale::Portuguese, QLocale::Brazil));
+        if (oldLocPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", oldLocPath);
         QCOMPARE(c.status, 1);
         QCOMPARE(br.status, c.status);
         QCOMPARE(br.out, c.out);
