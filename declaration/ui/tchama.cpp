@@ -1,6 +1,8 @@
 #include "declaration/ui/tchama.h"
 
 #include "declaration/ui/sel_contribuinteziv.h"
+#include "declaration/ui/sel_validaziv.h"
+#include "declaration/ui/sel_ziv_gera.h"
 #include "registers/datafolder.h"
 #include "runtime/folders.h"
 #include "runtime/settings.h"
@@ -24,6 +26,9 @@ Tchama::Tchama(QWidget *parent)
 
     QMenu *cadastro = menuBar()->addMenu(QStringLiteral("&Cadastro"));
     cadastro->addAction(QStringLiteral("&ZIV"), this, &Tchama::cadastroZiv);
+    QMenu *rotina = menuBar()->addMenu(QStringLiteral("&Rotina"));
+    rotina->addAction(QStringLiteral("Validar ZIVs"), this, &Tchama::validarZivs);
+    rotina->addAction(QStringLiteral("Gerar ZIVs"), this, &Tchama::gerarZivs);
     QMenu *sair = menuBar()->addMenu(QStringLiteral("Sai&r"));
     sair->addAction(QStringLiteral("&Sair do Sistema"), this, &QWidget::close);
 
@@ -73,6 +78,26 @@ void Tchama::cadastroZiv()
         result = list->exec();
     }
     if (result == TSel_ContribuinteZiv::kSairDoSistema)
+        close();
+}
+
+void Tchama::validarZivs()
+{
+    if (!m_database.isOpen())
+        return;
+    TSel_ValidaZIV *screen = nullptr;
+    if (ZULFormShowModal(screen, this, m_database.db(), m_dialogs, DirDados, DirArquivos, m_entryScreen)
+        == TSel_ValidaZIV::kSairDoSistema)
+        close();
+}
+
+void Tchama::gerarZivs()
+{
+    if (!m_database.isOpen())
+        return;
+    TSel_ZIV_Gera *screen = nullptr;
+    if (ZULFormShowModal(screen, this, m_database.db(), m_dialogs, DirDados, DirArquivos)
+        == TSel_ZIV_Gera::kSairDoSistema)
         close();
 }
 

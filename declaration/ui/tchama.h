@@ -29,6 +29,9 @@ public:
 public Q_SLOTS:
     // "Cadastro" > "ZIV": the declaration list, modal.
     void cadastroZiv();
+    // "Rotina" > "Validar ZIVs" and "Gerar ZIVs": the selection screens, modal.
+    void validarZivs();
+    void gerarZivs();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
