@@ -172,6 +172,7 @@ bool EditVisit::commit()
     }
     if (!exec(QStringLiteral("COMMIT")))
         return fail();
+    d = QSqlDatabase(); // release the handle so the connection can be removed
     end();
     return true;
 }
