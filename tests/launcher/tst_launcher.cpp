@@ -139,8 +139,8 @@ private Q_SLOTS:
         QVERIFY(!host.isRunning(QStringLiteral("ZUL_Mod")));
         QVERIFY(host.sent().contains(ModuleHost::Sent{"ZIV", ZulCmdTerminate, 1}));
         QVERIFY(host.sent().contains(ModuleHost::Sent{"ZUL_Mod", ZulCmdTerminate, 1}));
-        QVERIFY(noticed(host, QStringLiteral("ZIV"), ZulNotifyDestroyed));
-        QVERIFY(noticed(host, QStringLiteral("ZUL_Mod"), ZulNotifyDestroyed));
+        QTRY_VERIFY(noticed(host, QStringLiteral("ZIV"), ZulNotifyDestroyed));
+        QTRY_VERIFY(noticed(host, QStringLiteral("ZUL_Mod"), ZulNotifyDestroyed));
         QTRY_COMPARE(ended.size(), 2);
     }
 };
