@@ -9,6 +9,7 @@ ScriptedDialogs::ScriptedDialogs(const MessageCatalogue *catalogue)
 
 void ScriptedDialogs::script(std::initializer_list<int> answers)
 {
+    QMutexLocker lock(&m_mutex);
     for (int a : answers)
         m_answers.enqueue(a);
 }
@@ -23,12 +24,14 @@ QList<int> ScriptedDialogs::numbers() const
 
 void ScriptedDialogs::clear()
 {
+    QMutexLocker lock(&m_mutex);
     m_shown.clear();
     m_answers.clear();
 }
 
 int ScriptedDialogs::present(Kind kind, Buttons buttons, const QString &text, int number)
 {
+    QMutexLocker lock(&m_mutex);
     m_shown.append({kind, buttons, text, number});
     if (buttons == Buttons::Ok)
         return mrOk;

@@ -5,6 +5,7 @@
 #include "runtime/dialogs.h"
 
 #include <QList>
+#include <QMutex>
 #include <QQueue>
 
 namespace zul {
@@ -23,7 +24,11 @@ public:
 
     // Answers given to the next questions, in order.
     void script(std::initializer_list<int> answers);
-    void enqueue(int answer) { m_answers.enqueue(answer); }
+    void enqueue(int answer)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_answers.enqueue(answer);
+    }
     // The answer to questions once the script is used up (default: No, the safe answer).
     void setDefaultAnswer(int answer) { m_default = answer; }
 
@@ -36,6 +41,7 @@ protected:
     int present(Kind kind, Buttons buttons, const QString &text, int number) override;
 
 private:
+    mutable QMutex m_mutex; // a run on a worker thread may ask while a test reads
     QQueue<int> m_answers;
     QList<Shown> m_shown;
     int m_default = mrNo;

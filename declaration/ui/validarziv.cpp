@@ -200,9 +200,11 @@ void TValidarZIV::iniciar()
     m_shared = std::make_shared<Shared>();
     std::shared_ptr<Shared> shared = m_shared;
     const QList<DeclarationKey> keys = m_keys;
-    m_thread->start(m_dirDados, [shared, keys](const QSqlDatabase &db, const MessageCatalogue &catalogue) {
+    Dialogs *dialogs = &m_dialogs; // the window outlives the run: it cannot close while it runs
+    m_thread->start(m_dirDados, [shared, keys, dialogs](const QSqlDatabase &db, const MessageCatalogue &catalogue) {
         const Clock clock;
         ValidationRun run(db, catalogue, clock);
+        run.dialogs = dialogs;
         run.onLine = [shared](const QString &line) {
             QMutexLocker lock(&shared->mutex);
             shared->lines << line;
@@ -237,6 +239,7 @@ void TValidarZIV::runHere()
     }
     const Clock clock;
     ValidationRun run(m_db, *catalogue, clock);
+    run.dialogs = &m_dialogs;
     run.setSingleMode(true);
     run.onLine = [this](const QString &line) { appendLines({line}); };
     run.onProgress = [this](const ValidationProgress &p) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace zul {
 
@@ -14,6 +15,14 @@ QtDialogs::QtDialogs(const MessageCatalogue *catalogue, QWidget *parent)
 
 int QtDialogs::present(Kind kind, Buttons buttons, const QString &text, int number)
 {
+    // A run on a worker thread may ask too: the box is shown by the window's thread while the
+    // worker waits for the answer.
+    if (qApp && QThread::currentThread() != qApp->thread()) {
+        int answer = mrCancel;
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = present(kind, buttons, text, number); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
     QMessageBox box(m_parent ? m_parent : QApplication::activeWindow());
     QString title = QString::fromLatin1(kCaption);
     if (number >= 0) {
