@@ -19,18 +19,7 @@ QSqlDatabase EditVisit::db() const { return QSqlDatabase::database(m_connection,
 
 bool EditVisit::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db());
-    if (!q.prepare(sql)) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return execBound(db(), sql, values, &m_error);
 }
 
 bool EditVisit::begin(const QString &dirDados, const std::optional<DeclarationKey> &key)

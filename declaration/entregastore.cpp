@@ -86,20 +86,7 @@ QDateTime TDMEntrega::dataDoBanco(const QVariant &v)
 bool TDMEntrega::exec(const QString &sql, const QVariantList &values, int *afetadas)
 {
     m_error.clear();
-    QSqlQuery q(m_db);
-    if (!q.prepare(sql)) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    if (afetadas)
-        *afetadas = q.numRowsAffected();
-    return true;
+    return execBound(m_db, sql, values, &m_error, afetadas);
 }
 
 std::optional<QList<EntregaRow>> TDMEntrega::select(const QString &sql, const QVariantList &values)

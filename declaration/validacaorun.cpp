@@ -177,15 +177,6 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
     return r;
 }
 
-static QString likePrefix(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t + QLatin1Char('%');
-}
-
 QList<ValidationCandidate> validationCandidates(const QSqlDatabase &db, const QString &prefix, bool byInscricao)
 {
     QList<ValidationCandidate> out;
@@ -203,7 +194,7 @@ QList<ValidationCandidate> validationCandidates(const QSqlDatabase &db, const QS
     q.setForwardOnly(true);
     q.prepare(sql);
     if (!prefix.isEmpty())
-        q.addBindValue(likePrefix(prefix));
+        q.addBindValue(likePrefixPattern(prefix));
     if (!q.exec())
         return out;
     while (q.next()) {

@@ -52,15 +52,6 @@ bool ZivStore::isSingleRowSection(const QString &table)
     return single.contains(table, Qt::CaseInsensitive);
 }
 
-static QString likePrefix(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t + QLatin1Char('%');
-}
-
 QList<ZivStore::TaxpayerRow> ZivStore::taxpayers(SearchMode mode, const QString &prefix, bool *filtered)
 {
     // "IS NOT NULL" is what the regime test means; "= null" would never be true in SQL.
@@ -80,7 +71,7 @@ QList<ZivStore::TaxpayerRow> ZivStore::taxpayers(SearchMode mode, const QString 
                                                  : QStringLiteral("AND c.Con_Nome LIKE ? ESCAPE '\\'");
         q.prepare(sql + order);
         if (withFilter)
-            q.addBindValue(likePrefix(prefix.trimmed()));
+            q.addBindValue(likePrefixPattern(prefix.trimmed()));
         if (!q.exec()) {
             m_error = q.lastError().text();
             return rows;
@@ -181,18 +172,7 @@ int ZivStore::sectionRowCount(const DeclarationKey &key, const QString &table)
 
 bool ZivStore::execBound(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(m_db);
-    if (!q.prepare(sql)) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return zul::execBound(m_db, sql, values, &m_error);
 }
 
 bool ZivStore::cascadeDelete(const DeclarationKey &key)

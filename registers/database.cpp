@@ -103,6 +103,36 @@ bool Database::exec(const QString &sql)
     return true;
 }
 
+bool execBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QString *error,
+               int *rowsAffected)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (rowsAffected)
+        *rowsAffected = q.numRowsAffected();
+    return true;
+}
+
+QString likePrefixPattern(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return t + QLatin1Char('%');
+}
+
 Transaction::Transaction(const QSqlDatabase &db)
     : m_db(db)
 {

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 namespace zul {
 
@@ -42,6 +43,15 @@ private:
     QString m_error;
     int m_lockFd = -1;
 };
+
+// Prepares and runs one statement with positional values bound in order. On failure returns
+// false and sets *error (when given). *rowsAffected receives the count of changed rows.
+bool execBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QString *error,
+               int *rowsAffected = nullptr);
+
+// The LIKE pattern (used with ESCAPE '\') of "begins with text": the text's own wildcards
+// stay literal.
+QString likePrefixPattern(const QString &text);
 
 // A write transaction that rolls back unless committed. BEGIN IMMEDIATE takes the write lock
 // at once, so two writers never deadlock on an upgrade from a read lock.
