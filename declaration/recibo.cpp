@@ -29,7 +29,7 @@ enum class Src { Caption, Header, Assessment, Accountant, Amount, HLine, VLine }
 enum class Fmt { Text, Money, Count, Inscricao, Telefone, DataHora, Amount };
 enum Flag : unsigned { B = 1, U = 2, R = 4, W = 8 };
 
-struct Spec {
+struct Posicao {
     int top;
     int left;
     int width; // the height for a vertical line
@@ -40,32 +40,32 @@ struct Spec {
     Fmt fmt = Fmt::Text;
 };
 
-Spec cap(int top, int left, int width, const char *text, qreal pt = 8, unsigned flags = 0)
+Posicao cap(int top, int left, int width, const char *text, qreal pt = 8, unsigned flags = 0)
 {
     return {top, left, width, Src::Caption, text, pt, flags};
 }
-Spec hdr(int top, int left, int width, const char *column, Fmt fmt = Fmt::Text, unsigned flags = 0)
+Posicao hdr(int top, int left, int width, const char *column, Fmt fmt = Fmt::Text, unsigned flags = 0)
 {
     return {top, left, width, Src::Header, column, 8, flags, fmt};
 }
-Spec apu(int top, int left, int width, const char *column, unsigned flags = R)
+Posicao apu(int top, int left, int width, const char *column, unsigned flags = R)
 {
     return {top, left, width, Src::Assessment, column, 7, flags, Fmt::Money};
 }
-Spec acc(int top, int left, int width, const char *column)
+Posicao acc(int top, int left, int width, const char *column)
 {
     return {top, left, width, Src::Accountant, column};
 }
-Spec amount(int top, int left, int width, const char *which)
+Posicao amount(int top, int left, int width, const char *which)
 {
     return {top, left, width, Src::Amount, which, 7, B | R, Fmt::Amount};
 }
-Spec hline(int top, int left, int width) { return {top, left, width, Src::HLine, ""}; }
-Spec vline(int top, int left, int height) { return {top, left, height, Src::VLine, ""}; }
+Posicao hline(int top, int left, int width) { return {top, left, width, Src::HLine, ""}; }
+Posicao vline(int top, int left, int height) { return {top, left, height, Src::VLine, ""}; }
 
 // The taxpayer block, the version and generation date and the declaration's identification,
 // shared by both receipts; only the registration field differs.
-QList<Spec> identificacao(ReciboModelo modelo)
+QList<Posicao> identificacao(ReciboModelo modelo)
 {
     const bool micro = modelo == ReciboModelo::MicroEmpresa;
     return {
@@ -104,10 +104,10 @@ QList<Spec> identificacao(ReciboModelo modelo)
 }
 
 // One totals table (entries or exits): captions, values and the six column separators.
-QList<Spec> totais(int top, const char *title, int titleWidth, int captionTop, int valueTop,
+QList<Posicao> totais(int top, const char *title, int titleWidth, int captionTop, int valueTop,
                    const std::array<const char *, 7> &columns, int baseCalculoSTWidth)
 {
-    QList<Spec> s{
+    QList<Posicao> s{
         cap(top, 0, titleWidth, title, 10, B | U),
         cap(captionTop, 21, 68, "Valor Contábil"),
         cap(captionTop, 130, 72, "Base de Cálculo"),
@@ -129,7 +129,7 @@ QList<Spec> totais(int top, const char *title, int titleWidth, int captionTop, i
     return s;
 }
 
-QList<Spec> contabilista(int top, int row1, int row2)
+QList<Posicao> contabilista(int top, int row1, int row2)
 {
     return {
         cap(top, 0, 224, "Identificação do Contabilista Responsável", 10, B | U),
@@ -147,9 +147,9 @@ QList<Spec> contabilista(int top, int row1, int row2)
     };
 }
 
-QList<Spec> ordinario()
+QList<Posicao> ordinario()
 {
-    QList<Spec> s = identificacao(ReciboModelo::Ordinario);
+    QList<Posicao> s = identificacao(ReciboModelo::Ordinario);
     s.append(hline(134, 0, 718));
     s += totais(136, "Totalização das Operações de Entrada", 205, 154, 171,
                 {"Ziv_E_ValorContabil", "Ziv_E_BaseCalculo", "Ziv_E_ValorImposto", "Ziv_E_IsentasNT", "Ziv_E_Outras",
@@ -214,9 +214,9 @@ QList<Spec> ordinario()
     return s;
 }
 
-QList<Spec> microEmpresa()
+QList<Posicao> microEmpresa()
 {
-    QList<Spec> s = identificacao(ReciboModelo::MicroEmpresa);
+    QList<Posicao> s = identificacao(ReciboModelo::MicroEmpresa);
     s += {
         hline(133, 0, 718),
         cap(135, 0, 220, "Totalização das Notas Fiscais de Entrada", 10, B | U),
@@ -247,7 +247,7 @@ Cents amountOf(const ReciboDados &d, const QString &which)
     return d.impostoRecolherCompensacao;
 }
 
-QString textOf(const Spec &s, const ReciboDados &d)
+QString textOf(const Posicao &s, const ReciboDados &d)
 {
     const QString name = QString::fromUtf8(s.name);
     QVariant v;
@@ -369,10 +369,10 @@ bool Recibo::reunir(const QSqlDatabase &db, const DeclarationKey &key, ReciboMod
 
 QList<ReciboItem> Recibo::itens(const ReciboDados &dados)
 {
-    const QList<Spec> specs = dados.modelo == ReciboModelo::MicroEmpresa ? microEmpresa() : ordinario();
+    const QList<Posicao> specs = dados.modelo == ReciboModelo::MicroEmpresa ? microEmpresa() : ordinario();
     QList<ReciboItem> out;
     out.reserve(specs.size());
-    for (const Spec &s : specs) {
+    for (const Posicao &s : specs) {
         ReciboItem it;
         if (s.src == Src::HLine) {
             it.box = QRectF(s.left, s.top, s.width, 0);

@@ -39,7 +39,7 @@ QString MessageCatalogue::GetErrorMessage(int id, const QVariantList &args) cons
 
 namespace {
 
-struct Spec {
+struct Placeholder {
     int start = 0;
     int end = 0; // one past the conversion character
     QChar conv;
@@ -49,12 +49,12 @@ struct Spec {
 };
 
 // Finds the next placeholder at or after `from`. "%%" is returned with conv '%'.
-bool nextSpec(const QString &p, int from, Spec *s)
+bool nextSpec(const QString &p, int from, Placeholder *s)
 {
     for (int i = from; i < p.size(); ++i) {
         if (p[i] != QLatin1Char('%'))
             continue;
-        Spec sp;
+        Placeholder sp;
         sp.start = i;
         int j = i + 1;
         if (j < p.size() && p[j] == QLatin1Char('%')) {
@@ -96,7 +96,7 @@ bool nextSpec(const QString &p, int from, Spec *s)
     return false;
 }
 
-QString render(const Spec &s, const QVariant &v)
+QString render(const Placeholder &s, const QVariant &v)
 {
     QString out;
     switch (s.conv.unicode()) {
@@ -133,7 +133,7 @@ QString render(const Spec &s, const QVariant &v)
 int MessageCatalogue::placeholderCount(const QString &pattern)
 {
     int n = 0;
-    Spec s;
+    Placeholder s;
     int from = 0;
     while (nextSpec(pattern, from, &s)) {
         if (s.conv != QLatin1Char('%'))
@@ -148,7 +148,7 @@ QString MessageCatalogue::format(const QString &pattern, const QVariantList &arg
     QString out;
     int from = 0;
     int used = 0;
-    Spec s;
+    Placeholder s;
     while (nextSpec(pattern, from, &s)) {
         out += QStringView(pattern).mid(from, s.start - from);
         if (s.conv == QLatin1Char('%')) {
