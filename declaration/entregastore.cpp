@@ -92,25 +92,12 @@ bool TDMEntrega::exec(const QString &sql, const QVariantList &values, int *afeta
 std::optional<QList<EntregaRow>> TDMEntrega::select(const QString &sql, const QVariantList &values)
 {
     m_error.clear();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        m_error = q.lastError().text();
+    const std::optional<QList<QSqlRecord>> records = selectBound(m_db, sql, values, &m_error);
+    if (!records)
         return std::nullopt;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return std::nullopt;
-    }
     QList<EntregaRow> rows;
-    while (q.next())
-        rows << rowFrom(q.record());
-    if (q.lastError().isValid()) {
-        m_error = q.lastError().text();
-        return std::nullopt;
-    }
+    for (const QSqlRecord &r : *records)
+        rows << rowFrom(r);
     return rows;
 }
 

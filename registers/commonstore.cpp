@@ -47,26 +47,7 @@ void TDM_Comuns::desconectar()
 std::optional<QList<QSqlRecord>> TDM_Comuns::rows(const QString &sql, const QVariantList &values)
 {
     m_error.clear();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        m_error = q.lastError().text();
-        return std::nullopt;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return std::nullopt;
-    }
-    QList<QSqlRecord> out;
-    while (q.next())
-        out.append(q.record());
-    if (q.lastError().isValid()) {
-        m_error = q.lastError().text();
-        return std::nullopt;
-    }
-    return out;
+    return selectBound(m_db, sql, values, &m_error);
 }
 
 std::optional<QSqlRecord> TDM_Comuns::row(const QString &sql, const QVariantList &values)

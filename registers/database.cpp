@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cerrno>
 #include <cstring>
@@ -122,6 +123,34 @@ bool execBound(const QSqlDatabase &db, const QString &sql, const QVariantList &v
     if (rowsAffected)
         *rowsAffected = q.numRowsAffected();
     return true;
+}
+
+std::optional<QList<QSqlRecord>> selectBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                             QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    QList<QSqlRecord> out;
+    while (q.next())
+        out.append(q.record());
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    return out;
 }
 
 QString likePrefixPattern(const QString &text)

@@ -4,7 +4,10 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QList>
+#include <QSqlRecord>
 #include <QVariantList>
+#include <optional>
 
 namespace zul {
 
@@ -48,6 +51,11 @@ private:
 // false and sets *error (when given). *rowsAffected receives the count of changed rows.
 bool execBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QString *error,
                int *rowsAffected = nullptr);
+
+// Runs one query with positional values and returns its rows; nothing (and *error) on failure,
+// so a failed read is never taken for an empty result.
+std::optional<QList<QSqlRecord>> selectBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                             QString *error);
 
 // The LIKE pattern (used with ESCAPE '\') of "begins with text": the text's own wildcards
 // stay literal.
