@@ -303,6 +303,34 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown().first().kind, Dialogs::Kind::Error);
     }
 
+    // A question a rule group asks while the run is on its worker thread reaches the window's
+    // dialogs (1639: an issued invoice to an unknown kind of receiver).
+    void dialogFromTheWorkerReachesTheDialogs()
+    {
+        const DeclarationKey key{QStringLiteral("286666669"), QStringLiteral("2020"), QStringLiteral("00"),
+                                 QStringLiteral("03"), ZivNormal};
+        Row micro = company(key.inscricao, QStringLiteral("MICROEMPRESA TESTE"));
+        micro.insert(QStringLiteral("Con_RegICMS"), 3);
+        QVERIFY(insert(QStringLiteral("Contribuinte"), micro));
+        QVERIFY(insert(QStringLiteral("Ziv"), header(key)));
+        Row nfs = zul::rows::keyRow(key);
+        nfs.insert(QStringLiteral("Ziv_TipoNumero"), 22);
+        nfs.insert(QStringLiteral("NFS_Numero"), QStringLiteral("000202"));
+        nfs.insert(QStringLiteral("NFS_Serie"), QStringLiteral("1"));
+        nfs.insert(QStringLiteral("NFS_Data"), QDate(2020, 2, 10));
+        nfs.insert(QStringLiteral("UF_Codigo"), QStringLiteral("QV"));
+        nfs.insert(QStringLiteral("TipoPessoa_Codigo"), QStringLiteral("XX"));
+        nfs.insert(QStringLiteral("NFS_Total"), qint64(1000));
+        QVERIFY(insert(QStringLiteral("Nfs"), nfs));
+
+        ScriptedDialogs dialogs(&m_catalogue);
+        TValidarZIV window(db(), dialogs, DirDados, DirArquivos, {key});
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isFinished(), 60000);
+        QVERIFY(dialogs.numbers().contains(1639));
+        QCOMPARE(status(key), QStringLiteral("?"));
+    }
+
     void gerarZivLeadsToGeneration()
     {
         ScriptedDialogs dialogs(&m_catalogue);
