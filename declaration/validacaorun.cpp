@@ -177,7 +177,8 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
     return r;
 }
 
-QList<ValidationCandidate> validationCandidates(const QSqlDatabase &db, const QString &prefix, bool byInscricao)
+QList<ValidationCandidate> validationCandidates(const QSqlDatabase &db, const QString &prefix, bool byInscricao,
+                                                QString *error)
 {
     QList<ValidationCandidate> out;
     QString sql = QStringLiteral(
@@ -195,8 +196,11 @@ QList<ValidationCandidate> validationCandidates(const QSqlDatabase &db, const QS
     q.prepare(sql);
     if (!prefix.isEmpty())
         q.addBindValue(likePrefixPattern(prefix));
-    if (!q.exec())
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
         return out;
+    }
     while (q.next()) {
         ValidationCandidate v;
         v.key = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

@@ -88,7 +88,8 @@ struct ValidationCandidate {
     QString tipoDescricao;
     QString gerada;
 };
+// A failed read sets *error (when given) instead of passing for an empty list.
 QList<ValidationCandidate> validationCandidates(const QSqlDatabase &db, const QString &prefix = QString(),
-                                                bool byInscricao = false);
+                                                bool byInscricao = false, QString *error = nullptr);
 
 } // namespace zul

@@ -14,8 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <unistd.h>
 
 namespace zulctl {
@@ -99,17 +97,15 @@ int runValidate(const QStringList &args, Io &io)
 
     QList<zul::DeclarationKey> keys;
     if (args.isEmpty()) {
-        for (const zul::ValidationCandidate &v : zul::validationCandidates(db))
+        QString why;
+        for (const zul::ValidationCandidate &v : zul::validationCandidates(db, QString(), false, &why))
             keys << v.key;
-        if (keys.isEmpty()) {
-            // An empty list must not hide tables that cannot be read.
-            QSqlQuery probe(db);
-            if (!probe.exec(QStringLiteral("SELECT 1 FROM Ziv, Contribuinte, TipoZiv LIMIT 1"))) {
-                io.err << kName << "não foi possível ler as ZIVs: " << probe.lastError().text() << '\n';
-                return Failure;
-            }
-            io.err << "Nenhuma ZIV pendente de validação.\n";
+        if (!why.isEmpty()) {
+            io.err << kName << "não foi possível ler as ZIVs: " << why << '\n';
+            return Failure;
         }
+        if (keys.isEmpty())
+            io.err << "Nenhuma ZIV pendente de validação.\n";
     } else {
         QStringList problems;
         keys = keysFromArguments(db, args, &problems);

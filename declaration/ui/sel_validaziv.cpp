@@ -10,9 +10,16 @@ namespace {
 
 ZivTickList::Loader candidates(const QSqlDatabase &db)
 {
-    return [db](const QString &prefix, bool byInscricao, QList<ZivTickRow> *rows, QString *) {
+    return [db](const QString &prefix, bool byInscricao, QList<ZivTickRow> *rows, QString *error) {
         rows->clear();
-        for (const ValidationCandidate &c : validationCandidates(db, prefix, byInscricao))
+        QString why;
+        const QList<ValidationCandidate> found = validationCandidates(db, prefix, byInscricao, &why);
+        if (!why.isEmpty()) {
+            if (error)
+                *error = why;
+            return false;
+        }
+        for (const ValidationCandidate &c : found)
             rows->append({c.key, c.nome, c.tipoDescricao});
         return true;
     };
