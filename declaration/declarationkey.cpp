@@ -57,7 +57,17 @@ QString deliveryFileName(const DeclarationKey &key)
     bool ok = false;
     const int month = key.mesF.toInt(&ok);
     const QString tipo = QString::number(key.tipo);
-    if (!ok || month < 1 || month > 12 || key.inscricao.size() < 8 || key.ano.size() < 2 || tipo.isEmpty())
+    auto digits = [](const QString &t, int size) {
+        if (t.size() != size)
+            return false;
+        for (QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    // Only a sound key names a file: a malformed one could name another declaration's file.
+    if (!ok || month < 1 || month > 12 || !digits(key.inscricao, 9) || !digits(key.ano, 4) || key.tipo < 1
+        || key.tipo > 9)
         return QString();
     return QStringLiteral("G") + key.inscricao.mid(2, 6) + tipo.left(1) + QLatin1Char('.')
         + QString::number(month, 16).toUpper() + key.ano.right(2);

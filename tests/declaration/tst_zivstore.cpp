@@ -41,6 +41,9 @@ private Q_SLOTS:
         QTest::newRow("march") << "283456789" << "2004" << "03" << 3 << "G3456783.304" << "P3456783.304";
         QTest::newRow("october") << "281234567" << "2010" << "10" << 2 << "G1234562.A10" << "P1234562.A10";
         QTest::newRow("bad month") << "283456789" << "2004" << "13" << 1 << "" << "";
+        QTest::newRow("short registration") << "28345678" << "2004" << "12" << 1 << "" << "";
+        QTest::newRow("registration with a letter") << "28345678X" << "2004" << "12" << 1 << "" << "";
+        QTest::newRow("two-digit year") << "283456789" << "04" << "12" << 1 << "" << "";
     }
     void fileNames()
     {
