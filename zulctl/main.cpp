@@ -1,7 +1,24 @@
 #include "zulctl/command.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Batch runs (cron, a root shell) often have no XDG_RUNTIME_DIR; Qt then falls back to
+// /tmp/runtime-<user> and warns on every run. Use that same private folder without the noise.
+static void ensureRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray dir = "/tmp/runtime-" + QByteArray::number(uint(::getuid()));
+    ::mkdir(dir.constData(), 0700);
+    struct stat st;
+    if (::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 077) == 0)
+        qputenv("XDG_RUNTIME_DIR", dir);
+}
 
 int main(int argc, char **argv)
 {
@@ -9,6 +26,7 @@ int main(int argc, char **argv)
     // opens a window, so it runs on the off-screen platform unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ensureRuntimeFolder();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zulctl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZUL_VERSION_TEXT));
