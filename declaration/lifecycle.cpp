@@ -1,5 +1,7 @@
 #include "declaration/lifecycle.h"
 
+#include "declaration/entregastore.h"
+
 #include "declaration/zivstore.h"
 
 #include <QDir>
@@ -143,18 +145,32 @@ bool DeclarationLifecycle::removeGeneratedFiles(const DeclarationKey &key)
 {
     QStringList problems;
     EntregaLookup queue(m_db);
-    if (!queue.remove(key))
-        problems << QStringLiteral("O registro de entrega da declaração %1 não foi excluído: %2")
-                        .arg(key.display(), queue.errorString());
+    // The files go only with their queue row: a row left pointing at a missing file could not be
+    // sent, and would be tried again.
+    if (!queue.remove(key)) {
+        m_error = QStringLiteral("O registro de entrega da declaração %1 não foi excluído: %2")
+                      .arg(key.display(), queue.errorString());
+        return false;
+    }
     QStringList paths;
     QString why;
     if (!generatedFilePaths(key, m_dirArquivos, &paths, &why)) {
         problems << why;
     } else {
-        for (const QString &path : std::as_const(paths)) {
-            QFile file(path);
-            if (file.exists() && !file.remove())
-                problems << QStringLiteral("O arquivo %1 não foi excluído: %2").arg(path, file.errorString());
+        // Two declarations that differ only in the first month share their file names; when
+        // another declaration's queue row names the delivery file, both files are that one's.
+        TDMEntrega entrega(m_db);
+        const std::optional<QList<EntregaRow>> owners =
+            entrega.outrasDoArquivo(QStringLiteral("ZIV"), deliveryFileName(key), key.chave());
+        if (!owners) {
+            problems << QStringLiteral("Os arquivos da declaração %1 não foram excluídos: %2")
+                            .arg(key.display(), entrega.errorString());
+        } else if (owners->isEmpty()) {
+            for (const QString &path : std::as_const(paths)) {
+                QFile file(path);
+                if (file.exists() && !file.remove())
+                    problems << QStringLiteral("O arquivo %1 não foi excluído: %2").arg(path, file.errorString());
+            }
         }
     }
     m_error = problems.join(QLatin1Char('\n'));

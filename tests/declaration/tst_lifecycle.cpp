@@ -284,6 +284,41 @@ private Q_SLOTS:
             QCOMPARE(QFile::exists(p), !generatedGone);
     }
 
+    // Two declarations that differ only in the first month share their file names: removing the
+    // generated files of one leaves the files that the other's queue row names.
+    void filesOfAnotherDeclarationStay()
+    {
+        zultest::TestInstall inst(false);
+        QVERIFY(inst.ok());
+        DeclarationKey a = key;
+        a.mesI = QStringLiteral("01");
+        DeclarationKey b = key;
+        b.mesI = QStringLiteral("02");
+        QVERIFY(zultest::insertHeader(inst.db(), a, QStringLiteral("G")));
+        QVERIFY(zultest::insertHeader(inst.db(), b, QStringLiteral("G")));
+        QVERIFY(queueRow(inst.db(), a, QStringLiteral("copied")));
+        QSqlQuery q(inst.db());
+        q.prepare(QStringLiteral("INSERT INTO Entrega (Sistema, Chave, Inscricao, Referencia, Motivo, Arquivo) "
+                                 "VALUES ('ZIV', ?, ?, ?, ?, 'G3456781.C04')"));
+        q.addBindValue(b.chave());
+        q.addBindValue(b.inscricao);
+        q.addBindValue(b.referencia());
+        q.addBindValue(b.tipoText());
+        QVERIFY(q.exec());
+        QVERIFY(touch(delivery()));
+        QVERIFY(touch(receipt()));
+
+        ScriptedDialogs dialogs;
+        dialogs.script({Dialogs::mrYes});
+        DeclarationLifecycle life(inst.db(), dialogs, DirArquivos);
+        QCOMPARE(life.open(a), DeclarationLifecycle::Opening::Edit);
+        QCOMPARE(dialogs.numbers(), QList<int>{1269});
+        QVERIFY(!EntregaLookup(inst.db()).state(a).exists);
+        QVERIFY(EntregaLookup(inst.db()).state(b).exists);
+        QVERIFY(QFile::exists(delivery()));
+        QVERIFY(QFile::exists(receipt()));
+    }
+
     void openingAGoneDeclarationFails()
     {
         zultest::TestInstall inst(false);
