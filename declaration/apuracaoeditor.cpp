@@ -120,6 +120,10 @@ RuleResult ApuraICMSEditor::post(Row &row, const std::optional<Row> &original)
     Row work = withKey(row);
     if (RuleResult r = normaliseValues(table(), work))
         return r;
+    // The other credits and the deductions are the sums of their stored items, whatever the row
+    // being saved holds: items saved before the row existed, or after the screen loaded it, count.
+    if (RuleResult r = refreshItemSums(work))
+        return r;
     if (!original)
         if (RuleResult r = singleRowProbe())
             return r;

@@ -109,10 +109,22 @@ private Q_SLOTS:
             QVERIFY(q.exec(QStringLiteral("UPDATE Contribuinte SET Con_OutraEmpresa = 'S', Con_InscOutra = '281234566'")));
         }
         setHeader(QStringLiteral("Ziv_TotalImpostoSaid = %1, Ziv_TotalImpostoEntr = %2").arg(debits).arg(credits));
+        // The other credits and the deductions come from their items.
+        if (typed.contains(QStringLiteral("OutrosCred"))) {
+            Row item = fields({{"Credito_Codigo", 1}, {"Valor", typed.take(QStringLiteral("OutrosCred"))}});
+            QVERIFY(!AssessmentItemEditor(w->context(), key, ItemKind::Credit).post(item, std::nullopt));
+        }
+        if (typed.contains(QStringLiteral("Deducoes"))) {
+            Row item = fields({{"Debito_Codigo", 54}, {"Valor", typed.take(QStringLiteral("Deducoes"))},
+                               {"Num_Certificado", QStringLiteral("C-1")}});
+            QVERIFY(!AssessmentItemEditor(w->context(), key, ItemKind::Deduction).post(item, std::nullopt));
+        }
         ApuraICMSEditor editor(w->context(), key);
         Row row = editor.newRecord();
         for (auto it = typed.begin(); it != typed.end(); ++it)
             row.insert(it.key(), it.value().toLongLong());
+        // A stale screen value is replaced by the items' sum.
+        row.insert(QStringLiteral("OutrosCred"), qint64(999));
         QVERIFY(!editor.post(row, std::nullopt));
         const Row stored = storedOnly(QStringLiteral("Ziv_ApuraICMS"));
         for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -166,10 +178,12 @@ private Q_SLOTS:
         world(true);
         QVERIFY(CompensacaoEditor::sectionOpen(w->db(), key));
         setHeader(QStringLiteral("Ziv_TotalImpostoSaid = 100000, Ziv_TotalImpostoEntr = 40000"));
+        Row deduction = fields({{"Debito_Codigo", 54}, {"Valor", 10000}, {"Num_Certificado", QStringLiteral("C-1")}});
+        QVERIFY(!AssessmentItemEditor(w->context(), key, ItemKind::Deduction).post(deduction, std::nullopt));
         ApuraICMSEditor apuracao(w->context(), key);
         Row row = apuracao.newRecord();
-        row.insert(QStringLiteral("Deducoes"), qint64(10000));
         QVERIFY(!apuracao.post(row, std::nullopt));
+        QCOMPARE(at(row, "Deducoes"), 10000);
         QCOMPARE(at(row, "SaldoCredorTransferir"), -50000);
         QCOMPARE(at(row, "ImpostoRecolher"), 0);
         Row comp = storedOnly(QStringLiteral("Ziv_ApuraICMSCompens"));
@@ -276,6 +290,21 @@ private Q_SLOTS:
         screen.insert(QStringLiteral("OutrosCred"), qint64(0));
         QVERIFY(!apuracao.refreshItemSums(screen));
         QCOMPARE(screen, stored);
+    }
+
+    // Items saved before the assessment row exists count when a CFOP line creates the row.
+    void itemsBeforeTheAssessmentRow()
+    {
+        Row item = fields({{"Credito_Codigo", 1}, {"Valor", 10000}});
+        QVERIFY(!AssessmentItemEditor(w->context(), key, ItemKind::Credit).post(item, std::nullopt));
+        QVERIFY(w->all(QStringLiteral("Ziv_ApuraICMS")).isEmpty());
+        w->dialogs.setDefaultAnswer(Dialogs::mrYes);
+        CfopEditor entries(w->context(), key, CfopEditor::Kind::Entry);
+        Row line = zultest::cfopLine(1102, QStringLiteral("QV"), 1700, 1000000, 1000000, 170000);
+        QVERIFY(!entries.post(line, std::nullopt));
+        const Row ap = storedOnly(QStringLiteral("Ziv_ApuraICMS"));
+        QCOMPARE(at(ap, "OutrosCred"), 10000);
+        QCOMPARE(at(ap, "TotalCred"), 180000);
     }
 
     void deleteAssessment()
