@@ -290,6 +290,13 @@ private Q_SLOTS:
         ap.insert(QStringLiteral("SaidPrestDebImposto"), 1);
         ap.insert(QStringLiteral("Deducoes"), 10000);
         QVERIFY(rows::insert(w->db(), QStringLiteral("Ziv_ApuraICMS"), ap, nullptr));
+        // The deductions are the sum of their items.
+        Row deduction = rows::keyRow(key);
+        deduction.insert(QStringLiteral("Ziv_TipoNumero"), 2);
+        deduction.insert(QStringLiteral("Debito_Codigo"), 54);
+        deduction.insert(QStringLiteral("Valor"), 10000);
+        deduction.insert(QStringLiteral("Num_Certificado"), QStringLiteral("C-1"));
+        QVERIFY(rows::insert(w->db(), QStringLiteral("Ziv_ApuraICMS_Deb"), deduction, nullptr));
         const Row original = *w->header(key);
         Row screen = original;
         HeaderEditor editor(w->context(), key);
