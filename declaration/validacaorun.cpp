@@ -127,6 +127,14 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
         // Some groups complete or clear fields while they check: those writes and the status
         // belong to the declaration's own transaction.
         Transaction tx(m_db);
+        if (!tx.isActive()) {
+            // Without its transaction a group's writes would be stored at once whatever the
+            // outcome: the declaration is left as it was and the failure reported.
+            item.failure = tx.errorString();
+            r.failed = true;
+            r.items.append(item);
+            continue;
+        }
         c.setCurrent(key);
         QString nome = c.taxpayer().value(QStringLiteral("Con_Nome")).toString();
         QString tipoDescricao;
@@ -147,9 +155,7 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
         item.findings = c.findings();
         item.status = (c.errorFlag() || m_single) ? QStringLiteral("?") : QStringLiteral("N");
         ZivStore store(m_db);
-        if (!tx.isActive()) {
-            item.failure = tx.errorString();
-        } else if (!c.errorString().isEmpty()) {
+        if (!c.errorString().isEmpty()) {
             // A read or write of the store failed midway: the findings are not the whole story,
             // so the declaration keeps its status and the group writes are rolled back.
             item.failure = c.errorString();

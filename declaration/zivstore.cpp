@@ -203,7 +203,16 @@ bool ZivStore::setStatus(const DeclarationKey &key, const QString &zivGerada)
 {
     QVariantList v{zivGerada};
     v += key.values();
-    return execBound(QStringLiteral("UPDATE Ziv SET Ziv_Gerada = ? WHERE ") + keyCondition(), v);
+    int changed = 0;
+    if (!zul::execBound(m_db, QStringLiteral("UPDATE Ziv SET Ziv_Gerada = ? WHERE ") + keyCondition(), v, &m_error,
+                        &changed))
+        return false;
+    // A declaration deleted meanwhile has no status to take: not a success.
+    if (changed != 1) {
+        m_error = QStringLiteral("A declaração %1 não existe.").arg(key.display());
+        return false;
+    }
+    return true;
 }
 
 bool ZivStore::setGenerated(const DeclarationKey &key, const QDateTime &when, const QString &version)

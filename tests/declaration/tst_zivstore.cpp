@@ -140,6 +140,18 @@ private Q_SLOTS:
         QCOMPARE(ZivStore::sectionNumber(QStringLiteral("Ziv_ApuraICMS_Deb")), 2);
     }
 
+    void statusOfAMissingDeclarationIsAFailure()
+    {
+        zultest::TestInstall inst(false);
+        QVERIFY(inst.ok());
+        ZivStore store(inst.db());
+        QVERIFY(!store.setStatus(normal, QStringLiteral("N")));
+        QVERIFY(!store.errorString().isEmpty());
+        QVERIFY(zultest::insertHeader(inst.db(), normal));
+        QVERIFY(store.setStatus(normal, QStringLiteral("N")));
+        QCOMPARE(store.status(normal), QStringLiteral("N"));
+    }
+
     void cfopLineKeyHoldsIntegerRate()
     {
         zultest::TestInstall inst(false);
