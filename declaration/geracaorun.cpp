@@ -33,13 +33,17 @@ public:
             m_bytes = f.readAll();
         }
     }
-    void restore() const
+    // Puts the file back as it was; an empty text when that worked, else what went wrong.
+    QString restore() const
     {
-        QString ignored;
-        if (m_existed)
-            ZivFileWriter::writeWhole(m_path, m_bytes, &ignored);
-        else
-            QFile::remove(m_path);
+        QString error;
+        if (m_existed) {
+            if (!ZivFileWriter::writeWhole(m_path, m_bytes, &error))
+                return QStringLiteral("o arquivo %1 não pôde ser restaurado: %2").arg(m_path, error);
+        } else if (QFile::exists(m_path) && !QFile::remove(m_path)) {
+            return QStringLiteral("o arquivo %1 não pôde ser removido.").arg(m_path);
+        }
+        return QString();
     }
 
 private:
@@ -185,9 +189,11 @@ bool GenerationRun::generate(GenerationItem &item, int index, int count)
     // From here on the status, the receipt and the queue row form one unit: any failure rolls
     // the status back to "N" and puts the folder's files back as they were.
     auto undo = [&](const QString &why) {
-        oldFile.restore();
-        oldReceipt.restore();
-        return fail(why);
+        QStringList reasons{why};
+        for (const QString &problem : {oldFile.restore(), oldReceipt.restore()})
+            if (!problem.isEmpty())
+                reasons << problem;
+        return fail(reasons.join(QStringLiteral("; ")));
     };
     Transaction unit(m_db);
     if (!unit.isActive())
