@@ -104,6 +104,10 @@ RuleResult HeaderEditor::beforePost(Row &row, bool inserting)
         row.insert(QStringLiteral("Ziv_Gerada"), QStringLiteral("?"));
         row.insert(QStringLiteral("Ziv_DataGeracao"), QVariant());
         row.insert(QStringLiteral("Ziv_VersaoGeracao"), QVariant());
+    } else if (rows::text(row.value(QStringLiteral("Ziv_Gerada"))).isEmpty()) {
+        // A new header without a status (one not begun by newRecord) is pending, so that the
+        // validation list, which leaves out "N" and "G", still shows it.
+        row.insert(QStringLiteral("Ziv_Gerada"), QStringLiteral("?"));
     }
 
     // 2. Registration.
