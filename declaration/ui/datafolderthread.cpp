@@ -1,5 +1,7 @@
 #include "declaration/ui/datafolderthread.h"
 
+#include "runtime/ui/qtdialogs.h"
+
 #include "registers/database.h"
 #include "runtime/mensagem.h"
 
@@ -26,8 +28,10 @@ DataFolderThread::DataFolderThread(QObject *parent)
 
 DataFolderThread::~DataFolderThread()
 {
-    if (m_thread)
+    if (m_thread) {
+        const QtDialogs::WaitingForWorker waiting; // a question from the worker must not block it
         m_thread->wait();
+    }
 }
 
 bool DataFolderThread::isRunning() const { return m_thread && m_thread->isRunning(); }
@@ -44,8 +48,10 @@ bool DataFolderThread::start(const QString &dirDados, Work work)
 {
     if (isRunning())
         return false;
-    if (m_thread)
+    if (m_thread) {
+        const QtDialogs::WaitingForWorker waiting;
         m_thread->wait();
+    }
     m_state = std::make_shared<State>();
     std::shared_ptr<State> state = m_state;
     m_thread.reset(QThread::create([state, dirDados, work = std::move(work)] {

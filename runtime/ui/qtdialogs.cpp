@@ -3,9 +3,28 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QAtomicInt>
+#include <QSemaphore>
 #include <QThread>
 
+#include <atomic>
+#include <memory>
+
 namespace zul {
+
+static QAtomicInt s_waitingForWorker;
+
+QtDialogs::WaitingForWorker::WaitingForWorker() { s_waitingForWorker.fetchAndAddOrdered(1); }
+QtDialogs::WaitingForWorker::~WaitingForWorker() { s_waitingForWorker.fetchAndAddOrdered(-1); }
+
+static int safeAnswer(Dialogs::Buttons buttons)
+{
+    switch (buttons) {
+    case Dialogs::Buttons::Ok: return Dialogs::mrOk;
+    case Dialogs::Buttons::YesNo: return Dialogs::mrNo;
+    default: return Dialogs::mrCancel;
+    }
+}
 
 QtDialogs::QtDialogs(const MessageCatalogue *catalogue, QWidget *parent)
     : Dialogs(catalogue)
@@ -16,12 +35,32 @@ QtDialogs::QtDialogs(const MessageCatalogue *catalogue, QWidget *parent)
 int QtDialogs::present(Kind kind, Buttons buttons, const QString &text, int number)
 {
     // A run on a worker thread may ask too: the box is shown by the window's thread while the
-    // worker waits for the answer.
+    // worker waits for the answer, unless that thread is itself waiting for the worker.
     if (qApp && QThread::currentThread() != qApp->thread()) {
-        int answer = mrCancel;
+        struct Pending {
+            QSemaphore done;
+            int answer = mrCancel;
+            std::atomic<bool> abandoned{false}; // the worker went on with the safe answer
+        };
+        auto pending = std::make_shared<Pending>();
         QMetaObject::invokeMethod(
-            qApp, [&] { answer = present(kind, buttons, text, number); }, Qt::BlockingQueuedConnection);
-        return answer;
+            qApp,
+            [this, pending, kind, buttons, text, number] {
+                if (pending->abandoned.load())
+                    return; // nobody waits for this answer any more
+                pending->answer = present(kind, buttons, text, number);
+                pending->done.release();
+            },
+            Qt::QueuedConnection);
+        while (!pending->done.tryAcquire(1, 50)) {
+            if (s_waitingForWorker.loadAcquire() > 0) {
+                // The window's thread is blocked waiting for this worker, so it is not inside
+                // the queued call: abandoning it here cannot race with the box.
+                pending->abandoned.store(true);
+                return safeAnswer(buttons);
+            }
+        }
+        return pending->answer;
     }
     QMessageBox box(m_parent ? m_parent : QApplication::activeWindow());
     QString title = QString::fromLatin1(kCaption);
