@@ -10,7 +10,7 @@
 // Lists and updates that fail return false or std::nullopt and leave the reason in
 // errorString(); a lookup that finds no row returns std::nullopt with errorString() empty.
 
-#include "declaration/sectioneditor.h"
+#include "runtime/clock.h"
 
 #include <QDateTime>
 #include <QList>

@@ -6,7 +6,7 @@
 // tests), ask questions through the injected Dialogs and read the date from the injected clock.
 
 #include "declaration/declarationkey.h"
-#include "runtime/dialogs.h"
+#include "runtime/rule.h"
 #include "runtime/money.h"
 
 #include <QDate>
@@ -19,68 +19,6 @@
 #include <optional>
 
 namespace zul {
-
-// Today's date, injectable for tests.
-class Clock
-{
-public:
-    virtual ~Clock() = default;
-    virtual QDate today() const { return QDate::currentDate(); }
-    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
-};
-
-class FixedClock : public Clock
-{
-public:
-    explicit FixedClock(const QDateTime &when) : m_when(when) {}
-    QDate today() const override { return m_when.date(); }
-    QDateTime now() const override { return m_when; }
-
-private:
-    QDateTime m_when;
-};
-
-// A refused save: the catalogue message, its arguments, and the field to put the focus on.
-// A refusal that was already shown (a question answered No) has shown=true.
-struct Refusal {
-    int message = 0;
-    QVariantList args;
-    QString field;
-    bool shown = false; // true when a question was asked and answered No
-    QString text;       // a literal text instead of a catalogue number (message 0)
-    QString detail;     // for the log: the engine's own text behind message 33
-
-    static Refusal of(int message, const QString &field = QString(), const QVariantList &args = {})
-    {
-        Refusal r;
-        r.message = message;
-        r.field = field;
-        r.args = args;
-        return r;
-    }
-};
-
-// The outcome of a rule step: empty optional = go on.
-using RuleResult = std::optional<Refusal>;
-
-// A row of a table: column name -> value. Amounts are qint64 cents, rates qint64 hundredths,
-// dates QDate, missing/NULL values invalid QVariants.
-using Row = QVariantMap;
-
-// What a field change did besides changing values: the information text to show, and the
-// fields the screen must make read-only or editable again.
-struct FieldChange {
-    QString information;
-    int informationMessage = 0;
-    QStringList readOnly;
-    QStringList editable;
-};
-
-struct RuleContext {
-    QSqlDatabase db;
-    Dialogs *dialogs = nullptr;
-    const Clock *clock = nullptr;
-};
 
 // The rules of one table. Posting runs, in order: the before-post steps (checks, defaults,
 // questions), the write, and the after-post work (recomputed totals), all inside one savepoint,
