@@ -4,6 +4,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Paths relative to the checkout, so that several checkouts share the compiler cache.
+export CCACHE_BASEDIR := $(CURDIR)
 
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := cmake g++ make ccache pkg-config \

@@ -1,8 +1,15 @@
 #include "runtime/fileutil.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 #include <QStorageInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zul {
 
@@ -152,6 +159,41 @@ bool IsEmpty(const QString &Folder)
     return QDir(Folder)
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
         .isEmpty();
+}
+
+bool writeFileWhole(const QString &path, const QByteArray &content, QString *error)
+{
+    const QFileInfo target(path);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!tmp.open()) {
+        *error = tmp.errorString();
+        return false;
+    }
+    if (tmp.write(content) != content.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0) {
+        *error = tmp.errorString();
+        return false;
+    }
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ReadOther);
+    // Read the bytes back through a separate handle: what replaces the old file is what was
+    // checked, not what was meant to be written.
+    QFile check(tmp.fileName());
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != content) {
+        *error = QStringLiteral("o arquivo gravado não pôde ser conferido");
+        return false;
+    }
+    check.close();
+    if (::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    tmp.setAutoRemove(false);
+    const int dir = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 } // namespace zul

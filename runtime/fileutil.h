@@ -4,6 +4,7 @@
 // Where the suite once asked about a drive letter, these take a folder: the questions are about
 // the file system that holds it.
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -50,5 +51,10 @@ qint64 TemEspaco(const QString &Folder);
 // True when the folder holds nothing (no file, no sub-folder, hidden or not); a folder that
 // does not exist holds nothing either.
 bool IsEmpty(const QString &Folder);
+
+// Writes `content` to `path` whole or not at all: through a temporary file in the same folder,
+// flushed to disk, read back through a second handle and compared, and only then renamed over
+// `path`. A reader never sees half a file, and a crash leaves either the old file or the new.
+bool writeFileWhole(const QString &path, const QByteArray &content, QString *error);
 
 } // namespace zul

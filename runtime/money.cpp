@@ -96,16 +96,14 @@ Cents parsePlain(const QString &text, bool *ok)
     return parseScaled(text, QLatin1Char('.'), QChar(), ok ? ok : &dummy);
 }
 
-__extension__ typedef __int128 Int128;
-
 Cents applyRate(Cents amount, RateHundredths rate)
 {
     // cents × hundredths of a percent / 10000, rounded half away from zero. A 128-bit product keeps the
     // product exact for any amount the declaration can hold.
-    const Int128 p = Int128(amount) * Int128(rate);
-    const Int128 q = p / 10000;
-    const Int128 r = p % 10000;
-    Int128 result = q;
+    const WideCents p = WideCents(amount) * WideCents(rate);
+    const WideCents q = p / 10000;
+    const WideCents r = p % 10000;
+    WideCents result = q;
     if (r * 2 >= 10000)
         result += 1;
     else if (r * 2 <= -10000)

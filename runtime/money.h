@@ -10,6 +10,9 @@ namespace zul {
 
 using Cents = qint64;
 using RateHundredths = qint64;
+// Products of amounts and rates (cents × hundredths × 10000) overflow 64 bits long before an
+// amount does; they are computed in 128 bits.
+__extension__ typedef __int128 WideCents;
 
 namespace money {
 

@@ -2,7 +2,7 @@
 
 #include "zulctl/command.h"
 
-#include "declaration/geracaorun.h"
+#include "declaration/file/geracaorun.h"
 #include "registers/database.h"
 #include "runtime/folders.h"
 #include "runtime/mensagem.h"

@@ -2,7 +2,7 @@
 
 #include "zulctl/command.h"
 
-#include "declaration/entregastore.h"
+#include "queue/entregastore.h"
 #include "registers/database.h"
 #include "runtime/folders.h"
 

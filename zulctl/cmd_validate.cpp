@@ -3,9 +3,9 @@
 
 #include "zulctl/command.h"
 
-#include "declaration/sectioneditor.h"
-#include "declaration/validacaorun.h"
-#include "declaration/zivstore.h"
+#include "runtime/rule.h"
+#include "declaration/validation/validacaorun.h"
+#include "declaration/store/zivstore.h"
 #include "registers/database.h"
 #include "runtime/folders.h"
 #include "runtime/mensagem.h"
@@ -48,7 +48,7 @@ QList<zul::DeclarationKey> keysFromArguments(const QSqlDatabase &db, const QStri
         }
         // A generated declaration has left the validation: validating it again would take it
         // back to "N" and offer it for a second generation.
-        if (header.value(QStringLiteral("Ziv_Gerada")).toString() == QLatin1String("G")) {
+        if (header.value(QStringLiteral("Ziv_Gerada")).toString() == zul::ZivStatus::Gerada) {
             *problems << QStringLiteral("%1: a ZIV %2 já foi gerada e não é validada de novo.").arg(arg, key.display());
             continue;
         }

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
         box.exec();
         return 1;
     }
-    zul::RegisterModule(QStringLiteral("ZIV"), QStringLiteral("2.1.1.0"), true);
+    zul::RegisterModule(QStringLiteral("ZIV"), QStringLiteral(ZUL_VERSION_TEXT), true);
 
     window->show();
     const int code = app.exec();

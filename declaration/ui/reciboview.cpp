@@ -1,7 +1,7 @@
 #include "declaration/ui/reciboview.h"
 
-#include "declaration/zivfilewriter.h"
-#include "declaration/zivstore.h"
+#include "declaration/file/zivfilewriter.h"
+#include "declaration/store/zivstore.h"
 #include "runtime/dialogs.h"
 #include "runtime/ui/formshow.h"
 

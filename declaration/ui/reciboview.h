@@ -3,8 +3,8 @@
 // own painting routine, with the preview's printing at hand. The pages are made from the store
 // as the generation made them: the same rows and the same four amounts to be paid.
 
-#include "declaration/declarationkey.h"
-#include "declaration/recibo.h"
+#include "declaration/store/declarationkey.h"
+#include "declaration/file/recibo.h"
 
 #include <QList>
 #include <QPrintPreviewDialog>

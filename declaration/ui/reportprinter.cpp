@@ -1,10 +1,12 @@
 #include "declaration/ui/reportprinter.h"
 
+#include "runtime/fileutil.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTextLayout>
 
 namespace zul {
@@ -111,13 +113,10 @@ bool ReportPrinter::paint(QPagedPaintDevice &device, const QStringList &lines, Q
 
 bool ReportPrinter::writePdf(const QString &path, const QStringList &lines, const QString &title, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("o arquivo %1 não pôde ser criado: %2").arg(path, file.errorString());
-        return false;
-    }
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("ZIV ") + QStringLiteral(ZUL_VERSION_TEXT));
         writer.setResolution(600);
@@ -128,8 +127,9 @@ bool ReportPrinter::writePdf(const QString &path, const QStringList &lines, cons
         if (!paint(writer, lines, error))
             return false;
     }
-    if (!file.commit()) {
-        *error = QStringLiteral("o arquivo %1 não pôde ser gravado: %2").arg(path, file.errorString());
+    QString why;
+    if (!writeFileWhole(path, pdf.data(), &why)) {
+        *error = QStringLiteral("o arquivo %1 não pôde ser gravado: %2").arg(path, why);
         return false;
     }
     return true;

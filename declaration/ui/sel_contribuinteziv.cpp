@@ -1,7 +1,9 @@
 #include "declaration/ui/sel_contribuinteziv.h"
 
-#include "declaration/editvisit.h"
-#include "declaration/lifecycle.h"
+#include "runtime/masks.h"
+
+#include "declaration/store/editvisit.h"
+#include "declaration/store/lifecycle.h"
 #include "declaration/ui/zivheaderscreen.h"
 #include "declaration/ui/zivlistmodels.h"
 #include "runtime/dialogs.h"
@@ -142,7 +144,7 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
 
     {
         WaitCursor wait;
-        m_filtered = m_taxpayers->reload(m_store, ZivStore::SearchMode::RazaoSocial, QString());
+        reloadTaxpayers(ZivStore::SearchMode::RazaoSocial, QString());
         goToTaxpayer(0);
     }
 }
@@ -183,6 +185,13 @@ void TSel_ContribuinteZiv::goToTaxpayer(int row)
     m_taxpayerView->scrollTo(index);
 }
 
+void TSel_ContribuinteZiv::reloadTaxpayers(ZivStore::SearchMode mode, const QString &prefix)
+{
+    if (!m_taxpayers->reload(m_store, mode, prefix, &m_filtered))
+        m_dialogs.MsgErro(
+            QStringLiteral("A lista de contribuintes não pôde ser lida: %1").arg(m_store.errorString()));
+}
+
 void TSel_ContribuinteZiv::taxpayerChanged() { reloadDeclarations(DeclarationKey()); }
 
 // Without a declaration to select, the list stands on its last one.
@@ -193,9 +202,9 @@ void TSel_ContribuinteZiv::reloadDeclarations(const DeclarationKey &select)
         m_declarations->clear();
         return;
     }
-    m_declarations->reload(m_store, ie);
-    if (!m_store.errorString().isEmpty() && m_declarations->rowCount() == 0)
-        m_status->showMessage(m_store.errorString());
+    if (!m_declarations->reload(m_store, ie))
+        m_dialogs.MsgErro(QStringLiteral("As declarações do contribuinte %1 não puderam ser lidas: %2")
+                              .arg(FormatarComMascara(ie, QString::fromLatin1(kMascaraIE)), m_store.errorString()));
     int row = select.isEmpty() ? -1 : m_declarations->find(select);
     if (row < 0)
         row = m_declarations->rowCount() - 1;
@@ -206,9 +215,8 @@ void TSel_ContribuinteZiv::reloadDeclarations(const DeclarationKey &select)
 void TSel_ContribuinteZiv::releituraDasListas(const DeclarationKey &select)
 {
     const QString ie = select.isEmpty() ? currentTaxpayer() : select.inscricao;
-    m_filtered = m_taxpayers->reload(m_store, m_byInscricao->isChecked() ? ZivStore::SearchMode::Inscricao
-                                                                        : ZivStore::SearchMode::RazaoSocial,
-                                     m_search->text());
+    reloadTaxpayers(m_byInscricao->isChecked() ? ZivStore::SearchMode::Inscricao : ZivStore::SearchMode::RazaoSocial,
+                    m_search->text());
     const int row = m_taxpayers->find(ie);
     QSignalBlocker block(m_taxpayerView->selectionModel());
     if (row >= 0)
@@ -222,7 +230,7 @@ void TSel_ContribuinteZiv::buscar()
 {
     const ZivStore::SearchMode mode =
         m_byInscricao->isChecked() ? ZivStore::SearchMode::Inscricao : ZivStore::SearchMode::RazaoSocial;
-    m_filtered = m_taxpayers->reload(m_store, mode, m_search->text());
+    reloadTaxpayers(mode, m_search->text());
     goToTaxpayer(0);
 }
 
@@ -230,7 +238,7 @@ void TSel_ContribuinteZiv::clearFilterWhenBlank()
 {
     if (m_filtered && m_search->text().trimmed().isEmpty()) {
         const QString ie = currentTaxpayer();
-        m_filtered = m_taxpayers->reload(m_store, ZivStore::SearchMode::RazaoSocial, QString());
+        reloadTaxpayers(ZivStore::SearchMode::RazaoSocial, QString());
         goToTaxpayer(qMax(0, m_taxpayers->find(ie)));
     }
 }

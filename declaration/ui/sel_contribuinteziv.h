@@ -4,7 +4,7 @@
 // follow the declaration's status and its place in the delivery queue (DeclarationLifecycle);
 // the declaration itself is edited inside an edit visit that is kept or dropped whole.
 
-#include "declaration/zivstore.h"
+#include "declaration/store/zivstore.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -69,6 +69,8 @@ Q_SIGNALS:
 private:
     enum class Visit { New, Edit, ReadOnly };
     void runEntryScreen(EditVisit &visit, Visit kind, const DeclarationKey &key);
+    // Rereads the taxpayer list; a failed read is shown, never taken for an empty register.
+    void reloadTaxpayers(ZivStore::SearchMode mode, const QString &prefix);
     void taxpayerChanged();
     void goToTaxpayer(int row);
     void clearFilterWhenBlank();

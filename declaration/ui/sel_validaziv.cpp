@@ -1,7 +1,7 @@
 #include "declaration/ui/sel_validaziv.h"
 
 #include "declaration/ui/validarziv.h"
-#include "declaration/validacaorun.h"
+#include "declaration/validation/validacaorun.h"
 #include "runtime/dialogs.h"
 
 namespace zul {

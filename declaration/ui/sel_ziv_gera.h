@@ -6,7 +6,7 @@
 // two declarations. Afterwards the run's messages are shown, the list is read again (the
 // generated declarations leave it) and the receipts just made are shown in a preview.
 
-#include "declaration/geracaorun.h"
+#include "declaration/file/geracaorun.h"
 #include "declaration/ui/zivselectiondialog.h"
 
 #include <QSqlDatabase>

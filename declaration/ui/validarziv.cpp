@@ -1,6 +1,6 @@
 #include "declaration/ui/validarziv.h"
 
-#include "declaration/sectioneditor.h"
+#include "runtime/rule.h"
 #include "declaration/ui/datafolderthread.h"
 #include "declaration/ui/reportprinter.h"
 #include "declaration/ui/sel_ziv_gera.h"

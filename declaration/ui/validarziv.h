@@ -10,8 +10,8 @@
 // declaration from its entry screen ("&Ver Erros") runs on the entry screen's own connection
 // (the declaration's private copy), reports only, and never offers generation.
 
-#include "declaration/declarationkey.h"
-#include "declaration/validacaorun.h"
+#include "declaration/store/declarationkey.h"
+#include "declaration/validation/validacaorun.h"
 
 #include <QDialog>
 #include <QSqlDatabase>

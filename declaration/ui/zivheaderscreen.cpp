@@ -1,6 +1,6 @@
 #include "declaration/ui/zivheaderscreen.h"
 
-#include "declaration/editvisit.h"
+#include "declaration/store/editvisit.h"
 #include "runtime/dialogs.h"
 #include "runtime/masks.h"
 

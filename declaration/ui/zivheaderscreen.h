@@ -5,8 +5,8 @@
 // saves through the header's record rules into the visit's copy, and the list screen keeps or
 // drops the visit when it closes.
 
-#include "declaration/headerdraft.h"
-#include "declaration/zivstore.h"
+#include "declaration/rules/headerdraft.h"
+#include "declaration/store/zivstore.h"
 
 #include <QDialog>
 

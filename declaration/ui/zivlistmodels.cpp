@@ -9,13 +9,13 @@ TaxpayerListModel::TaxpayerListModel(QObject *parent)
 {
 }
 
-bool TaxpayerListModel::reload(ZivStore &store, ZivStore::SearchMode mode, const QString &prefix)
+bool TaxpayerListModel::reload(ZivStore &store, ZivStore::SearchMode mode, const QString &prefix, bool *filtered)
 {
-    bool filtered = false;
     beginResetModel();
-    m_rows = store.taxpayers(mode, prefix, &filtered);
+    const auto rows = store.taxpayers(mode, prefix, filtered);
+    m_rows = rows.value_or(QList<ZivStore::TaxpayerRow>());
     endResetModel();
-    return filtered;
+    return rows.has_value();
 }
 
 int TaxpayerListModel::find(const QString &inscricao) const
@@ -60,11 +60,13 @@ DeclarationListModel::DeclarationListModel(QObject *parent)
 {
 }
 
-void DeclarationListModel::reload(ZivStore &store, const QString &inscricao)
+bool DeclarationListModel::reload(ZivStore &store, const QString &inscricao)
 {
     beginResetModel();
-    m_rows = store.declarations(inscricao);
+    const auto rows = store.declarations(inscricao);
+    m_rows = rows.value_or(QList<ZivStore::DeclarationRow>());
     endResetModel();
+    return rows.has_value();
 }
 
 void DeclarationListModel::clear()

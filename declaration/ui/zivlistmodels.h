@@ -2,7 +2,7 @@
 // The two lists of the declaration list screen: the taxpayers of the state and the declarations
 // of the selected taxpayer. Both are read through ZivStore; the views only show them.
 
-#include "declaration/zivstore.h"
+#include "declaration/store/zivstore.h"
 
 #include <QAbstractTableModel>
 
@@ -17,8 +17,9 @@ public:
     explicit TaxpayerListModel(QObject *parent = nullptr);
 
     // Rereads the list, filtered on a prefix of the registration or the name; a prefix that
-    // matches nothing leaves the list whole. Returns whether the filter took effect.
-    bool reload(ZivStore &store, ZivStore::SearchMode mode, const QString &prefix);
+    // matches nothing leaves the list whole (*filtered tells whether the filter took effect).
+    // False, with the list emptied, when it cannot be read (store.errorString()).
+    bool reload(ZivStore &store, ZivStore::SearchMode mode, const QString &prefix, bool *filtered);
 
     const ZivStore::TaxpayerRow &row(int r) const { return m_rows.at(r); }
     int find(const QString &inscricao) const;
@@ -40,7 +41,8 @@ public:
 
     explicit DeclarationListModel(QObject *parent = nullptr);
 
-    void reload(ZivStore &store, const QString &inscricao);
+    // False, with the list emptied, when it cannot be read (store.errorString()).
+    bool reload(ZivStore &store, const QString &inscricao);
     void clear();
 
     const ZivStore::DeclarationRow &row(int r) const { return m_rows.at(r); }

@@ -9,7 +9,7 @@
 // database itself. Ticks belong to declarations, not to row positions: they survive a search
 // that hides their rows, and a run takes every ticked declaration in list order.
 
-#include "declaration/declarationkey.h"
+#include "declaration/store/declarationkey.h"
 
 #include <QAbstractTableModel>
 #include <QList>

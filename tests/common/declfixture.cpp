@@ -1,6 +1,6 @@
 #include "declfixture.h"
 
-#include "declaration/zivstore.h"
+#include "declaration/store/zivstore.h"
 #include "registers/schema.h"
 
 #include <QSqlError>
@@ -9,7 +9,7 @@
 
 namespace zultest {
 
-static bool insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
+bool insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
 {
     QStringList cols, marks;
     for (auto it = values.begin(); it != values.end(); ++it) {

@@ -1,11 +1,16 @@
 #pragma once
 // Small declarations for tests: a header and one row in every section table.
 
-#include "declaration/declarationkey.h"
+#include "declaration/store/declarationkey.h"
 
 #include <QSqlDatabase>
+#include <QVariantMap>
 
 namespace zultest {
+
+// Inserts one row of the given columns into `table` with bound values, as a plain statement (no
+// rule runs). A failure is printed with the engine's text and returns false.
+bool insertRow(const QSqlDatabase &db, const QString &table, const QVariantMap &values);
 
 // Inserts the header of `key` with status `gerada` (no section rows).
 bool insertHeader(const QSqlDatabase &db, const zul::DeclarationKey &key, const QString &gerada = QStringLiteral("?"));

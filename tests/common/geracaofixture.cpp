@@ -1,30 +1,14 @@
 #include "geracaofixture.h"
 
-#include "declaration/zivstore.h"
+#include "common/declfixture.h"
+
+#include "declaration/store/zivstore.h"
 
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace zultest {
-
-bool insertValues(const QSqlDatabase &db, const QString &table, const QVariantMap &values)
-{
-    QStringList cols, marks;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        cols << QLatin1Char('"') + it.key() + QLatin1Char('"');
-        marks << QStringLiteral("?");
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning() << "insert into" << table << "failed:" << q.lastError().text();
-        return false;
-    }
-    return true;
-}
 
 bool insertGeneratableTaxpayer(const QSqlDatabase &db, const QString &ie, const QString &nome, int regime,
                                int municipio, const QString &respCpf)
@@ -44,12 +28,12 @@ bool insertGeneratableTaxpayer(const QSqlDatabase &db, const QString &ie, const 
                   {QStringLiteral("End_CPF"), QStringLiteral("12345678000195")}};
     if (!respCpf.isEmpty())
         m.insert(QStringLiteral("Resp_CPF"), respCpf);
-    return insertValues(db, QStringLiteral("Contribuinte"), m);
+    return insertRow(db, QStringLiteral("Contribuinte"), m);
 }
 
 bool insertAccountant(const QSqlDatabase &db, const QString &cpf, const QString &nome)
 {
-    return insertValues(db, QStringLiteral("Responsavel"),
+    return insertRow(db, QStringLiteral("Responsavel"),
                         {{QStringLiteral("Resp_CPF"), cpf},
                          {QStringLiteral("Resp_CRC"), QStringLiteral("QV012345")},
                          {QStringLiteral("Resp_Nome"), nome},
@@ -73,7 +57,7 @@ static QVariantMap keyed(const zul::DeclarationKey &k, int section, QVariantMap 
 bool insertValidatedDeclaration(const QSqlDatabase &db, const zul::DeclarationKey &k, zul::Cents amount)
 {
     const qlonglong tax = zul::money::applyRate(amount, 1700);
-    return insertValues(db, QStringLiteral("Ziv"),
+    return insertRow(db, QStringLiteral("Ziv"),
                         keyed(k, 0,
                               {{QStringLiteral("Ziv_Gerada"), QStringLiteral("N")},
                                {QStringLiteral("Ziv_S_ValorContabil"), amount},
@@ -84,7 +68,7 @@ bool insertValidatedDeclaration(const QSqlDatabase &db, const zul::DeclarationKe
                                {QStringLiteral("Ziv_E_TotalNF"), amount},
                                {QStringLiteral("Ziv_S_QuantNF"), 2},
                                {QStringLiteral("Ziv_S_TotalNF"), 99}}))
-        && insertValues(db, QStringLiteral("Ziv_CFOP"),
+        && insertRow(db, QStringLiteral("Ziv_CFOP"),
                         keyed(k, 1,
                               {{QStringLiteral("Cfop_Codigo"), 5102},
                                {QStringLiteral("UF_Sigla"), QStringLiteral("QV")},
@@ -92,14 +76,14 @@ bool insertValidatedDeclaration(const QSqlDatabase &db, const zul::DeclarationKe
                                {QStringLiteral("ValorContabil"), amount},
                                {QStringLiteral("BaseCalcIntegral"), amount},
                                {QStringLiteral("Imposto"), tax}}))
-        && insertValues(db, QStringLiteral("Ziv_ApuraICMS"),
+        && insertRow(db, QStringLiteral("Ziv_ApuraICMS"),
                         keyed(k, 2,
                               {{QStringLiteral("SaidPrestDebImposto"), tax},
                                {QStringLiteral("TotalDeb"), tax},
                                {QStringLiteral("SaldoDevedor"), tax},
                                {QStringLiteral("ImpostoRecolher"), tax},
                                {QStringLiteral("SaldoCredorTransferir"), -50000}}))
-        && insertValues(db, QStringLiteral("Ziv_DiferAliquota"),
+        && insertRow(db, QStringLiteral("Ziv_DiferAliquota"),
                         keyed(k, 4,
                               {{QStringLiteral("AliquotaX"), 1700},
                                {QStringLiteral("ICMSApuradoX"), 123456780},

@@ -3,16 +3,13 @@
 // or micro-enterprise regime, its accountant, and a declaration in status "N" with header
 // totals, one CFOP line, an assessment and the invoices a micro-enterprise declares.
 
-#include "declaration/declarationkey.h"
+#include "declaration/store/declarationkey.h"
 #include "runtime/money.h"
 
 #include <QSqlDatabase>
 #include <QVariantMap>
 
 namespace zultest {
-
-// Inserts a row; the values are bound.
-bool insertValues(const QSqlDatabase &db, const QString &table, const QVariantMap &values);
 
 // A taxpayer whose municipality is `municipio` (a code of the seeded reference data, or one
 // that names no row) and whose accountant is `respCpf` (empty: none).

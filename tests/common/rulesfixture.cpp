@@ -1,6 +1,6 @@
 #include "rulesfixture.h"
 
-#include "declaration/sectionrows.h"
+#include "declaration/store/sectionrows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -4,7 +4,8 @@
 // a taxpayer, and a fixed clock (15 June 2024).
 
 #include "common/testinstall.h"
-#include "declaration/sectioneditor.h"
+#include "declaration/store/declarationkey.h"
+#include "runtime/rule.h"
 #include "runtime/scripteddialogs.h"
 
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "validationfixture.h"
 
-#include "declaration/zivstore.h"
+#include "declaration/store/zivstore.h"
 #include "registers/schema.h"
 
 #include <QSqlError>
@@ -106,27 +106,21 @@ QVariant StoredDeclaration::stored(const QString &table, const QString &field, c
     return v.isNull() ? QVariant() : v;
 }
 
+QString kindTag(zul::Finding::Kind kind)
+{
+    switch (kind) {
+    case zul::Finding::Kind::Error: return QStringLiteral("E");
+    case zul::Finding::Kind::Warning: return QStringLiteral("W");
+    case zul::Finding::Kind::UncountedError: return QStringLiteral("UE");
+    case zul::Finding::Kind::CountedWarning: return QStringLiteral("CW");
+    case zul::Finding::Kind::UnflaggedError: return QStringLiteral("UF");
+    }
+    return QStringLiteral("?%1").arg(int(kind));
+}
+
 QString describe(const zul::Finding &f)
 {
-    QString tag;
-    switch (f.kind) {
-    case zul::Finding::Kind::Error:
-        tag = QStringLiteral("E");
-        break;
-    case zul::Finding::Kind::Warning:
-        tag = QStringLiteral("W");
-        break;
-    case zul::Finding::Kind::UncountedError:
-        tag = QStringLiteral("UE");
-        break;
-    case zul::Finding::Kind::CountedWarning:
-        tag = QStringLiteral("CW");
-        break;
-    default:
-        tag = QStringLiteral("UF");
-        break;
-    }
-    QString s = tag + QString::number(f.message);
+    QString s = kindTag(f.kind) + QString::number(f.message);
     for (const QVariant &a : f.args)
         s += QLatin1Char(' ') + a.toString();
     return s;

@@ -3,8 +3,8 @@
 // rule runs), and findings written as short texts a case can list: "E970", "W1029",
 // "CW1686 total das notas de entrada", "E1014 000123".
 
-#include "declaration/declarationkey.h"
-#include "declaration/validacao.h"
+#include "declaration/store/declarationkey.h"
+#include "declaration/validation/validacao.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -42,7 +42,11 @@ private:
     QSqlDatabase m_db;
 };
 
-// "E", "W", "UE", "CW" (or "UF" for an error that counts without flagging) + number + arguments.
+// The tag of a finding's kind: "E", "W", "UE" (uncounted error), "CW" (counted warning), "UF" (an
+// error that counts without flagging). A kind added later shows as "?" and its number, so a table
+// of expected findings fails on it instead of reading past its end.
+QString kindTag(zul::Finding::Kind kind);
+// Tag + number + arguments: "E845 1102".
 QString describe(const zul::Finding &f);
 QStringList describe(const QList<zul::Finding> &findings);
 

@@ -4,9 +4,9 @@
 
 #include "common/geracaofixture.h"
 #include "common/testinstall.h"
-#include "declaration/entregastore.h"
+#include "queue/entregastore.h"
 #include "runtime/folders.h"
-#include "zulctl/command.h"
+#include "zulctl/zulctlrun.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -16,22 +16,8 @@ using namespace zul;
 
 namespace {
 
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run runZulctl(const QStringList &args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    zulctl::Io io{o, e};
-    const int status = zulctl::runCommandLine(args, io);
-    o.flush();
-    e.flush();
-    return {status, out, err};
-}
+using zultest::runZulctl;
+using Run = zultest::ZulctlRun;
 
 const DeclarationKey kA{QStringLiteral("281234567"), QStringLiteral("2008"), QStringLiteral("01"),
                         QStringLiteral("03"), ZivNormal};

@@ -1,7 +1,7 @@
 // zulctl init: settings file, installation folders and a seeded data folder.
 
 #include "registers/schema.h"
-#include "zulctl/command.h"
+#include "zulctl/zulctlrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,22 +19,8 @@ class TstInit : public QObject
     QTemporaryDir m_dir;
     QByteArray m_home;
 
-    struct Run {
-        int status;
-        QString out;
-        QString err;
-    };
-
-    static Run run(const QStringList &args)
-    {
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        zulctl::Io io{o, e};
-        const int status = zulctl::runCommandLine(args, io);
-        o.flush();
-        e.flush();
-        return {status, out, err};
-    }
+    using Run = zultest::ZulctlRun;
+    static Run run(const QStringList &args) { return zultest::runZulctl(args); }
 
     QString writeSettings(const QByteArray &text)
     {

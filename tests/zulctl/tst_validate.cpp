@@ -3,9 +3,10 @@
 // same output under the C and the Brazilian locales.
 
 #include "common/testinstall.h"
-#include "declaration/sectionrows.h"
+#include "common/validationscenario.h"
+#include "declaration/store/sectionrows.h"
 #include "runtime/mensagem.h"
-#include "zulctl/command.h"
+#include "zulctl/zulctlrun.h"
 
 #include <QFile>
 #include <QLocale>
@@ -25,11 +26,12 @@ const QString kErro = QStringLiteral("    => Erro : ");
 const QString kAlerta = QStringLiteral("    => Alerta: ");
 
 // Keys as zulctl takes them: registration, year, first month, last month, type.
-const QString kClean = QStringLiteral("283456787202000031");
-const QString kRetifying = QStringLiteral("283456787202000033");
-const QString kFaulty = QStringLiteral("281234566202003051");
-const QString kNoEmail = QStringLiteral("282222227202000033");
+const QString kClean = zultest::scenario::kClean.chave();
+const QString kRetifying = zultest::scenario::kRetifying.chave();
+const QString kFaulty = zultest::scenario::kFaulty.chave();
+const QString kNoEmail = zultest::scenario::kNoEmail.chave();
 
+// The report is compared line by line.
 struct Run {
     int status = -1;
     QStringList out;
@@ -38,50 +40,17 @@ struct Run {
 
 Run runZulctl(const QStringList &args)
 {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    zulctl::Io io{o, e};
-    Run r;
-    r.status = zulctl::runCommandLine(args, io);
-    o.flush();
-    e.flush();
-    r.out = out.split(QLatin1Char('\n'));
-    if (r.out.last().isEmpty())
-        r.out.removeLast();
-    r.err = err;
-    return r;
+    const zultest::ZulctlRun r = zultest::runZulctl(args);
+    return {r.status, r.outLines(), r.err};
 }
 
-Row company(const QString &ie, const QString &nome)
-{
-    return {{QStringLiteral("Con_IECNPJCPF"), ie},
-            {QStringLiteral("Con_Nome"), nome},
-            {QStringLiteral("Con_Tipo"), QStringLiteral("IE")},
-            {QStringLiteral("End_CPF"), QStringLiteral("11222333000181")},
-            {QStringLiteral("Con_FormaEntrega"), 1},
-            // "Regime Especial": no section of the declaration is checked, only its identification
-            // and its taxpayer.
-            {QStringLiteral("Con_RegICMS"), 5},
-            {QStringLiteral("Con_EmailEstab"), QStringLiteral("loja@teste.com.br")},
-            {QStringLiteral("Resp_CPF"), QStringLiteral("12345678909")},
-            {QStringLiteral("TipLog_CodigoEstab"), QStringLiteral("R")},
-            {QStringLiteral("Con_LogradouroEstab"), QStringLiteral("DAS FLORES")},
-            {QStringLiteral("Tip_Bai_CodigoEstab"), QStringLiteral("CTO")},
-            {QStringLiteral("Mun_Propriedade"), 500010},
-            {QStringLiteral("Con_CEPEstab"), QStringLiteral("79150100")},
-            {QStringLiteral("Con_Fone"), QStringLiteral("33221100")},
-            {QStringLiteral("Con_EscritaFiscal"), QStringLiteral("S")},
-            {QStringLiteral("Con_OutraEmpresa"), QStringLiteral("N")}};
-}
+using zultest::scenario::company;
 
 Row header(const QString &chave, const QString &gerada = QStringLiteral("?"))
 {
     zul::DeclarationKey key;
     zul::DeclarationKey::fromChave(chave, &key);
-    Row h = zul::rows::keyRow(key);
-    h.insert(QStringLiteral("Ziv_Gerada"), gerada);
-    h.insert(QStringLiteral("Ziv_TipoZivSubstituta"), 1);
-    return h;
+    return zultest::scenario::header(key, gerada);
 }
 
 } // namespace
@@ -95,44 +64,8 @@ class TstValidate : public QObject
 
     QSqlDatabase db() const { return m_install->db(); }
 
-    bool insert(const QString &table, const Row &row)
-    {
-        QString error;
-        if (zul::rows::insert(db(), table, row, &error))
-            return true;
-        qWarning() << table << error;
-        return false;
-    }
-
-    // Four declarations of three taxpayers:
-    // - kClean: nothing to report;
-    // - kFaulty: monthly taxpayer declaring March to May, short telephone, bookkeeping unanswered;
-    // - kRetifying: a retifying declaration without payment slip, a warning only;
-    // - kNoEmail: a retifying declaration with no e-mail anywhere, whose error line adds to the
-    //   total of errors without keeping the declaration from passing.
-    bool populate()
-    {
-        Row faulty = company(QStringLiteral("281234566"), QStringLiteral("ABC"));
-        faulty.insert(QStringLiteral("Con_RegICMS"), 4);
-        faulty.insert(QStringLiteral("Con_Fone"), QStringLiteral("3322"));
-        faulty.remove(QStringLiteral("Con_EscritaFiscal"));
-        Row noEmail = company(QStringLiteral("282222227"), QStringLiteral("DISTRIBUIDORA SEM CONTATO S/A"));
-        noEmail.remove(QStringLiteral("Con_EmailEstab"));
-        noEmail.insert(QStringLiteral("Resp_CPF"), QStringLiteral("98765432100"));
-        return insert(QStringLiteral("Contribuinte"), company(QStringLiteral("283456787"), QStringLiteral("COMERCIO DE TESTE LTDA")))
-               && insert(QStringLiteral("Contribuinte"), faulty) && insert(QStringLiteral("Contribuinte"), noEmail)
-               && insert(QStringLiteral("Responsavel"),
-                         {{QStringLiteral("Resp_CPF"), QStringLiteral("12345678909")},
-                          {QStringLiteral("Resp_CRC"), QStringLiteral("QV123456O4")},
-                          {QStringLiteral("Resp_Nome"), QStringLiteral("JOSE DA SILVA")},
-                          {QStringLiteral("Resp_Email"), QStringLiteral("jose@contab.com.br")}})
-               && insert(QStringLiteral("Responsavel"),
-                         {{QStringLiteral("Resp_CPF"), QStringLiteral("98765432100")},
-                          {QStringLiteral("Resp_CRC"), QStringLiteral("QV123456O4")},
-                          {QStringLiteral("Resp_Nome"), QStringLiteral("MARIA SOUZA")}})
-               && insert(QStringLiteral("Ziv"), header(kClean)) && insert(QStringLiteral("Ziv"), header(kFaulty))
-               && insert(QStringLiteral("Ziv"), header(kRetifying)) && insert(QStringLiteral("Ziv"), header(kNoEmail));
-    }
+    bool insert(const QString &table, const Row &row) { return zultest::scenario::insert(db(), table, row); }
+    bool populate() { return zultest::scenario::populate(db()); }
 
     QString status(const QString &chave)
     {

@@ -1,0 +1,109 @@
+#pragma once
+// The generation run: turns validated declarations (status "N") into what the taxpayer hands to
+// the authority. Per declaration, in order: the delivery file, status "G" with the generation
+// time and version, the receipt beside the file, the check that both files are there, and the
+// row in the delivery queue. A step that fails leaves the declaration as it was: status "N",
+// no queue row, and the folder's files of that name as they were before.
+//
+// The run shows nothing itself: the catalogue messages it would show (504 for a declaration
+// that could not be generated, 485 at the end) come back in the result with the reason of
+// every failure, for the screen or the command line to show.
+
+#include "declaration/store/declarationkey.h"
+#include "queue/entregastore.h"
+#include "runtime/money.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+namespace zul {
+
+class Clock;
+class MessageCatalogue;
+
+struct GenerationProgress {
+    enum class Step { Inicio, Arquivo, Situacao, Protocolo, Fila };
+    int index = 0; // declarations done before this one
+    int count = 0;
+    DeclarationKey key;
+    Step step = Step::Inicio;
+    QString text; // what the status bar shows
+};
+
+struct GenerationItem {
+    DeclarationKey key;
+    QString nome;
+    QString fileName;    // "G1234561.C08"
+    QString receiptName; // "P1234561.C08"
+    QString checksum;
+    QDateTime generatedAt;
+    bool generated = false; // files written, status "G", queued
+    TDMEntrega::Inclusao inclusao = TDMEntrega::Inclusao::Falhou;
+    QString failure; // why it was not generated
+};
+
+struct GenerationMessage {
+    int number = 0;
+    QString text; // composed "N - text"
+    bool error = false;
+};
+
+struct GenerationResult {
+    QList<GenerationItem> items;     // the declarations the run reached, in run order
+    QList<DeclarationKey> skipped;   // not reached: the run stopped or was cancelled before them
+    QList<GenerationMessage> messages;
+    bool stopped = false;   // a failure ended the run early
+    bool cancelled = false; // the user stopped the run between two declarations
+    int generatedCount() const;
+    bool allGenerated() const; // every declaration asked for was generated
+};
+
+class GenerationRun
+{
+public:
+    // `clock` gives each declaration's generation time and the queueing time; the system clock
+    // when null.
+    GenerationRun(const QSqlDatabase &db, const MessageCatalogue &catalogue, const Clock *clock = nullptr);
+
+    // The folder the files are written to; DirArquivos unless set.
+    void setFolder(const QString &folder) { m_folder = folder; }
+    // The version text written into the files, the declaration and the queue ("2.1.1.0").
+    void setVersion(const QString &version) { m_version = version; }
+    // Whether the first declaration that cannot be generated ends the run (the selection
+    // screen) or the run goes on with the next one (batch work). On by default.
+    void setStopOnFailure(bool stop) { m_stopOnFailure = stop; }
+    // Checked between declarations; when set the run ends there.
+    void setCancelFlag(const std::atomic<bool> *cancel) { m_cancel = cancel; }
+    // Called at the start of each declaration and of each of its steps.
+    std::function<void(const GenerationProgress &)> onProgress;
+
+    GenerationResult run(const QList<DeclarationKey> &keys);
+
+private:
+    bool generate(GenerationItem &item, int index, int count);
+    void progress(int index, int count, const DeclarationKey &key, GenerationProgress::Step step);
+
+    QSqlDatabase m_db;
+    const MessageCatalogue &m_catalogue;
+    const Clock *m_clock;
+    QString m_folder;
+    QString m_version;
+    bool m_stopOnFailure = true;
+    const std::atomic<bool> *m_cancel = nullptr;
+};
+
+// The declarations that can be generated (status "N") with the taxpayer's name and the type's
+// description, in key order. A declaration whose taxpayer or type is missing is listed too,
+// with those texts empty, so that its failure is seen rather than the declaration skipped.
+struct GenerationCandidate {
+    DeclarationKey key;
+    QString nome;
+    QString tipoDescricao;
+};
+bool generationCandidates(const QSqlDatabase &db, QList<GenerationCandidate> *out, QString *error);
+
+} // namespace zul

@@ -1,0 +1,156 @@
+#include "declaration/validation/validacao.h"
+
+#include "declaration/store/zivstore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zul {
+
+ValidationContext::ValidationContext(const QSqlDatabase &db, const MessageCatalogue &catalogue, const Clock &clock)
+    : m_db(db)
+    , m_catalogue(catalogue)
+    , m_clock(clock)
+{
+}
+
+void ValidationContext::setCurrent(const DeclarationKey &key)
+{
+    m_key = key;
+    m_findings.clear();
+    m_errorFlag = false;
+    m_countedErrors = 0;
+    m_error.clear();
+    entryTotal = exitTotal = entryTaxTotal = exitTaxTotal = 0;
+    reloadRows();
+}
+
+void ValidationContext::reloadRows()
+{
+    m_header = ZivStore(m_db).header(m_key);
+    m_taxpayer = QSqlRecord();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT * FROM Contribuinte WHERE Con_IECNPJCPF = ?"));
+    q.addBindValue(m_key.inscricao);
+    if (q.exec() && q.next())
+        m_taxpayer = q.record();
+    else if (q.lastError().isValid())
+        m_error = q.lastError().text();
+}
+
+QList<QSqlRecord> ValidationContext::sectionRows(const QString &table, const QString &orderBy) const
+{
+    QList<QSqlRecord> rows;
+    const int section = ZivStore::sectionNumber(table);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, keyCondition());
+    if (section > 0)
+        sql += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(section);
+    sql += orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QStringLiteral(" ORDER BY ") + orderBy;
+    q.prepare(sql);
+    for (const QVariant &v : m_key.values())
+        q.addBindValue(v);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return rows;
+    }
+    while (q.next())
+        rows.append(q.record());
+    return rows;
+}
+
+QSqlRecord ValidationContext::sectionRow(const QString &table) const
+{
+    const QList<QSqlRecord> rows = sectionRows(table);
+    return rows.isEmpty() ? QSqlRecord() : rows.first();
+}
+
+void ValidationContext::add(const Finding &f)
+{
+    m_findings.append(f);
+    if (f.flags())
+        m_errorFlag = true;
+    if (f.counted())
+        ++m_countedErrors;
+    if (onFinding)
+        onFinding(f);
+}
+
+void ValidationContext::error(int message, const QVariantList &args) { add({Finding::Kind::Error, message, args}); }
+void ValidationContext::warning(int message, const QVariantList &args) { add({Finding::Kind::Warning, message, args}); }
+void ValidationContext::uncountedError(int message, const QVariantList &args)
+{
+    add({Finding::Kind::UncountedError, message, args});
+}
+void ValidationContext::countedWarning(int message, const QVariantList &args)
+{
+    add({Finding::Kind::CountedWarning, message, args});
+}
+
+void ValidationContext::unflaggedError(int message, const QVariantList &args)
+{
+    add({Finding::Kind::UnflaggedError, message, args});
+}
+
+// Whether a stored value lies outside [min, max]. A value too large for an integer column stays a
+// floating value in SQLite (1E20, say); it and any non-number count as out of range, so such a
+// field never reaches the fixed-width file.
+static bool outOfRange(const QVariant &value, qint64 min, qint64 max)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return false; // a blank field passes, like an empty one
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        return !(d >= double(min) && d <= double(max));
+    }
+    bool ok = false;
+    const qint64 v = value.toLongLong(&ok);
+    return !ok || v < min || v > max;
+}
+
+void ValidationContext::TamanhoCampoFloat(const QVariant &value, const QString &label, Cents min, Cents max)
+{
+    if (!value.isNull() && outOfRange(value, min, max))
+        error(869, {label});
+}
+
+void ValidationContext::TamanhoCampoInteger(const QVariant &value, const QString &label, qint64 min, qint64 max)
+{
+    if (!value.isNull() && outOfRange(value, min, max))
+        error(869, {label});
+}
+
+void ValidationContext::ValidaCampoFloat(const QVariant &value, const QString &label, Cents min, Cents max)
+{
+    if (!value.isNull() && outOfRange(value, min, max))
+        countedWarning(1686, {label});
+}
+
+QString ValidationContext::line(const Finding &f) const
+{
+    const bool errorPrefix = f.kind == Finding::Kind::Error || f.kind == Finding::Kind::UncountedError
+                             || f.kind == Finding::Kind::UnflaggedError;
+    return QString::fromUtf8(errorPrefix ? kErrorPrefix : kWarningPrefix) + m_catalogue.GetErrorMessage(f.message, f.args);
+}
+
+void ValidationContext::setSection(const QString &text)
+{
+    if (onSection)
+        onSection(text);
+}
+
+int intOf(const QVariant &v, bool *ok)
+{
+    bool good = false;
+    int n = 0;
+    if (!v.isNull()) {
+        const QString t = v.toString().trimmed();
+        n = t.toInt(&good);
+    }
+    if (ok)
+        *ok = good;
+    return good ? n : 0;
+}
+
+} // namespace zul
