@@ -27,6 +27,7 @@ bool Database::open(const QString &dirDados, bool create, LockMode mode)
 {
     close();
     m_error.clear();
+    m_lockRefused = false;
     m_dirDados = dirDados;
     const QString file = databaseFile(dirDados);
     if (!create && !QFile::exists(file)) {
@@ -45,6 +46,7 @@ bool Database::open(const QString &dirDados, bool create, LockMode mode)
     if (::flock(m_lockFd, op) != 0) {
         ::close(m_lockFd);
         m_lockFd = -1;
+        m_lockRefused = true;
         m_error = QStringLiteral("A pasta de dados está em uso por outro programa.");
         return false;
     }

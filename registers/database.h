@@ -36,6 +36,8 @@ public:
     QSqlDatabase db() const;
     QString dirDados() const { return m_dirDados; }
     QString errorString() const { return m_error; }
+    // True when the last open() failed because another program holds the folder.
+    bool lockRefused() const { return m_lockRefused; }
 
     // Runs one statement without bound values (schema work, pragmas).
     bool exec(const QString &sql);
@@ -45,6 +47,7 @@ private:
     QString m_dirDados;
     QString m_error;
     int m_lockFd = -1;
+    bool m_lockRefused = false;
 };
 
 // Prepares and runs one statement with positional values bound in order. On failure returns

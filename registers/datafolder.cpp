@@ -2,6 +2,8 @@
 
 #include "registers/database.h"
 #include "registers/schema.h"
+#include "registers/schemaversion.h"
+#include "runtime/clock.h"
 #include "runtime/money.h"
 
 #include <QCoreApplication>
@@ -180,6 +182,29 @@ bool DataFolder::initialize(const QString &dirDados, const QString &dataDir, Dat
     }
     QSqlDatabase db = database.db();
     const QStringList existing = db.tables();
+    SchemaVersionStore versions(db);
+
+    // A folder that already holds tables must have received every upgrade step of these
+    // programs; adding today's tables beside an older structure would only fail later.
+    if (!existing.isEmpty()) {
+        const std::optional<FolderLevel> level = versions.level();
+        if (!level) {
+            *error = versions.errorString();
+            return false;
+        }
+        if (*level == FolderLevel::Older) {
+            *error = QStringLiteral("A pasta de dados %1 foi criada por uma versão anterior do sistema e precisa "
+                                    "ser atualizada pelo MoveBase (ou por \"zulctl upgrade\") antes de ser usada.")
+                         .arg(dirDados);
+            return false;
+        }
+        if (*level == FolderLevel::Newer) {
+            *error = QStringLiteral("A pasta de dados %1 foi atualizada por uma versão mais nova do sistema; "
+                                    "use os programas dessa versão.")
+                         .arg(dirDados);
+            return false;
+        }
+    }
 
     Transaction tx(db);
     if (!tx.isActive()) {
@@ -187,13 +212,19 @@ bool DataFolder::initialize(const QString &dirDados, const QString &dataDir, Dat
         return false;
     }
     QSqlQuery q(db);
-    const QString versionDdl = QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS \"%1\" (Tabela TEXT PRIMARY KEY, VersaoMaior INTEGER NOT NULL, "
-        "VersaoMenor INTEGER NOT NULL)")
-                                   .arg(QLatin1String(schema::kVersionTable));
-    if (!q.exec(versionDdl)) {
-        *error = q.lastError().text();
+    if (!versions.createTables()) {
+        *error = versions.errorString();
         return false;
+    }
+    // A new folder is made with the current structure: it has every step already.
+    if (existing.isEmpty()) {
+        for (int step = 1; step <= schema::kUpgradeStep; ++step) {
+            if (!versions.recordStep(step, QStringLiteral("Pasta de dados criada com a estrutura atual"),
+                                     Clock().now())) {
+                *error = versions.errorString();
+                return false;
+            }
+        }
     }
     for (const schema::Table *t : schema::allTables()) {
         const QString name = QLatin1String(t->name);
@@ -205,14 +236,8 @@ bool DataFolder::initialize(const QString &dirDados, const QString &dataDir, Dat
                 return false;
             }
         }
-        QSqlQuery stamp(db);
-        stamp.prepare(QStringLiteral("INSERT OR REPLACE INTO \"%1\" (Tabela, VersaoMaior, VersaoMenor) VALUES (?, ?, ?)")
-                          .arg(QLatin1String(schema::kVersionTable)));
-        stamp.addBindValue(name);
-        stamp.addBindValue(schema::kVersionMajor);
-        stamp.addBindValue(schema::kVersionMinor);
-        if (!stamp.exec()) {
-            *error = stamp.lastError().text();
+        if (!versions.stamp(name, {schema::kVersionMajor, schema::kVersionMinor})) {
+            *error = versions.errorString();
             return false;
         }
         r.createdTables << name;

@@ -1,8 +1,13 @@
 #pragma once
 // Creating and seeding the data folder's database.
 
+#include "registers/schema.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -15,6 +20,21 @@ struct DataFolderReport {
     int seededRows = 0;
 };
 
+// One column of a table as the database holds it.
+struct StoredColumn {
+    QString name;
+    QString declaredType; // as written when the column was made ("TEXT", "INTEGER", "varchar(5)"...)
+    bool notNull = false;
+    QVariant defaultValue; // the default's SQL text, invalid when none
+    int primaryKeyPosition = 0;
+
+    // Whether the column stores text: its declared type gives text affinity.
+    bool isText() const;
+};
+
+// The data folder's database. Everything that depends on the engine itself (reading a table's
+// structure, rebuilding a table, attaching a second file) lives here, so that a second engine
+// is a new implementation of this class rather than a change to its callers.
 class DataFolder
 {
 public:
@@ -31,6 +51,27 @@ public:
     // Loads one reference file into a table (appending). Returns the number of rows, -1 on error.
     static int loadReferenceFile(const QSqlDatabase &db, const QString &table, const QString &file,
                                  QString *error);
+
+    // --- Structure, for upgrades -----------------------------------------------------------------
+    // The tables of the database (the engine's own excluded), by name.
+    static std::optional<QStringList> tableNames(const QSqlDatabase &db, QString *error);
+    // The name a table is stored under, matched without regard to case; empty when it does not exist.
+    static QString storedTableName(const QSqlDatabase &db, const QString &table, QString *error);
+    // The columns of a table in stored order, read afresh; an empty list when the table does not
+    // exist, nullopt when the structure cannot be read.
+    static std::optional<QList<StoredColumn>> columns(const QSqlDatabase &db, const QString &table, QString *error);
+    // Adds a column at the end of a table. Rows already there hold NULL in it.
+    static bool addColumn(const QSqlDatabase &db, const QString &table, const QString &column, schema::ColType type,
+                          QString *error);
+    // Makes a column store text by rebuilding its table: same columns in the same order, same rows
+    // under the same row ids, same indexes; the column's numbers become their digits ("123", and
+    // 45.0 becomes "45"). Meant to run inside the caller's transaction.
+    static bool convertColumnToText(const QSqlDatabase &db, const QString &table, const QString &column,
+                                    QString *error);
+    // Writes a snapshot of one table into its own database file: the table's structure, indexes,
+    // rows and version stamp. An existing file is replaced only once the new one is complete.
+    // Runs outside a transaction (the engine attaches the file).
+    static bool snapshotTable(const QSqlDatabase &db, const QString &table, const QString &file, QString *error);
 };
 
 } // namespace zul

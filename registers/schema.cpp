@@ -304,6 +304,8 @@ Table makeEntrega()
             {{"ix_Entrega_Chave", {"Chave"}}, {"ix_Entrega_Sistema", {"Sistema", "Versao", "Chave"}}}};
 }
 
+} // namespace
+
 QString sqlType(ColType t)
 {
     switch (t) {
@@ -320,7 +322,13 @@ QString sqlType(ColType t)
     }
 }
 
-} // namespace
+QString columnList(const Table &table)
+{
+    QStringList names;
+    for (const Column &c : table.columns)
+        names << QStringLiteral("\"%1\"").arg(QLatin1String(c.name));
+    return names.join(QStringLiteral(", "));
+}
 
 const std::vector<Table> &commonTables()
 {

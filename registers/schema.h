@@ -63,4 +63,11 @@ const Column *findColumn(const Table &table, const QString &column);
 // CREATE TABLE and CREATE INDEX statements of one table.
 QStringList createStatements(const Table &table);
 
+// The stored type of a column kind ("TEXT", "INTEGER" or "REAL").
+QString sqlType(ColType type);
+
+// The table's columns in schema order, each in double quotes and separated by commas: the list a
+// statement names instead of "*", so that it never depends on the stored order of the columns.
+QString columnList(const Table &table);
+
 } // namespace zul::schema

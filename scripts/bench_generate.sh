@@ -10,15 +10,7 @@ set -euo pipefail
 
 BUILD=${1:-build}
 N=${2:-1000}
-ZULCTL=$(cd "$BUILD" && pwd)/bin/zulctl
-[ -x "$ZULCTL" ] || { echo "zulctl not found in $BUILD/bin (build it first)" >&2; exit 2; }
-command -v sqlite3 >/dev/null || { echo "sqlite3 is needed to fill the data folder" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ZUL_SETTINGS="$work/ZUL.ini"
-printf '[General]\nPath=%s/zul/\n' "$work" > "$ZUL_SETTINGS"
-"$ZULCTL" init > /dev/null
+. "$(dirname "$0")/bench_install.sh"
 
 # The declarations, written straight into the database in status "N" (as validation leaves them).
 {

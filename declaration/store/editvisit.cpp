@@ -82,9 +82,12 @@ bool EditVisit::begin(const QString &dirDados, const std::optional<DeclarationKe
 
 bool EditVisit::copyRows(const QString &from, const QString &to, const DeclarationKey &key)
 {
+    // The columns are named: an upgraded data folder keeps its added columns at the end of a
+    // table, so its column order need not be the private copy's.
     for (const schema::Table &t : schema::declarationTables()) {
-        const QString sql = QStringLiteral("INSERT INTO %1.\"%3\" SELECT * FROM %2.\"%3\" WHERE ")
-                                .arg(to, from, QLatin1String(t.name))
+        const QString columns = schema::columnList(t);
+        const QString sql = QStringLiteral("INSERT INTO %1.\"%3\" (%4) SELECT %4 FROM %2.\"%3\" WHERE ")
+                                .arg(to, from, QLatin1String(t.name), columns)
             + keyCondition();
         if (!exec(sql, key.values()))
             return false;
@@ -155,7 +158,8 @@ bool EditVisit::commit()
             return fail();
         // Every row of the copy belongs to the visit's declaration; copy them all.
         for (const schema::Table &t : schema::declarationTables()) {
-            if (!exec(QStringLiteral("INSERT INTO base.\"%1\" SELECT * FROM main.\"%1\"").arg(QLatin1String(t.name))))
+            if (!exec(QStringLiteral("INSERT INTO base.\"%1\" (%2) SELECT %2 FROM main.\"%1\"")
+                          .arg(QLatin1String(t.name), schema::columnList(t))))
                 return fail();
         }
     }

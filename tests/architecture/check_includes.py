@@ -35,8 +35,11 @@ ALLOWED = {
     "declaration/file": DECL_FILE,
     "declaration/ui": DECL_CORE | UI_BASE | {"declaration/ui"},
     "declaration/main": DECL_CORE | UI_BASE | {"declaration/ui", "declaration/main"},
+    "movebase": CORE_BASE | {"movebase"},
+    "movebase/ui": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui"},
+    "movebase/main": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui", "movebase/main"},
     "launcher": RUNTIME | {"runtime/ui", "launcher"},
-    "zulctl": DECL_CORE | {"zulctl"},
+    "zulctl": DECL_CORE | {"movebase", "zulctl"},
 }
 
 # Top-level folders that hold no product code.

@@ -8,8 +8,9 @@
 #include "registers/schema.h"
 #include "runtime/folders.h"
 
-#include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace zul;
@@ -245,6 +246,55 @@ private Q_SLOTS:
         QCOMPARE(ZivStore(inst.db()).status(normal), QStringLiteral("N"));
         QCOMPARE(zultest::rowsOf(inst.db(), QStringLiteral("Nfe"), normal), 0);
         QCOMPARE(zultest::rowsOf(inst.db(), QStringLiteral("Ziv_CFOP"), normal), 1);
+    }
+
+    void editVisitKeepsEveryColumnOfATableInAnotherOrder()
+    {
+        // A folder upgraded in place has its added columns at the end of its tables, so its column
+        // order is not a new folder's. Here the header's columns are stored in reverse.
+        zultest::TestInstall inst(false);
+        QVERIFY(inst.ok());
+        QVERIFY(zultest::insertFullDeclaration(inst.db(), normal));
+        QSqlQuery q(inst.db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE Ziv SET Ziv_Gerada = 'N', Ziv_TotalImposto = 4321, DAEQV = '0099', "
+                                      "Ziv_AnoMudanca = '2003'")));
+        const schema::Table &ziv = *schema::findTable(QStringLiteral("Ziv"));
+        QStringList reversed;
+        for (auto c = ziv.columns.rbegin(); c != ziv.columns.rend(); ++c)
+            reversed << QStringLiteral("\"%1\" %2").arg(QLatin1String(c->name), schema::sqlType(c->type));
+        const QString columns = schema::columnList(ziv);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE Ziv_inv (%1)").arg(reversed.join(QLatin1Char(',')))));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Ziv_inv (%1) SELECT %1 FROM Ziv").arg(columns)));
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE Ziv")));
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE Ziv_inv RENAME TO Ziv")));
+        auto stored = [&] {
+            QSqlQuery r(inst.db());
+            r.exec(QStringLiteral("SELECT %1 FROM Ziv").arg(columns));
+            QVariantList values;
+            if (r.next())
+                for (int i = 0; i < r.record().count(); ++i)
+                    values << r.value(i);
+            return values;
+        };
+        QVariantList expected = stored();
+        QCOMPARE(expected.size(), int(ziv.columns.size()));
+
+        EditVisit visit;
+        QVERIFY2(visit.begin(DirDados, normal), qPrintable(visit.errorString()));
+        QSqlQuery v(visit.db());
+        QVERIFY(v.exec(QStringLiteral("SELECT Ziv_TotalImposto, DAEQV, Ziv_Gerada FROM Ziv")) && v.next());
+        QCOMPARE(v.value(0).toLongLong(), 4321LL);
+        QCOMPARE(v.value(1).toString(), QStringLiteral("0099"));
+        QCOMPARE(v.value(2).toString(), QStringLiteral("N"));
+        QVERIFY(v.exec(QStringLiteral("UPDATE Ziv SET Ziv_TotalImposto = 5000")));
+        QVERIFY2(visit.commit(), qPrintable(visit.errorString()));
+
+        for (size_t i = 0; i < ziv.columns.size(); ++i)
+            if (qstrcmp(ziv.columns[i].name, "Ziv_TotalImposto") == 0)
+                expected[int(i)] = qint64(5000);
+        const QVariantList after = stored();
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(after.value(i).toString() == expected[i].toString(), ziv.columns[size_t(i)].name);
     }
 
     void newDeclarationVisitRefusesExistingKey()
