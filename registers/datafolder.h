@@ -1,5 +1,6 @@
 #pragma once
-// Creating and seeding the data folder's database.
+// Creating and seeding the data folder's database, and reading and changing its table structure
+// for the upgrade of an older folder.
 
 #include "registers/schema.h"
 
@@ -43,8 +44,10 @@ public:
     static QString referenceDataDir();
 
     // Creates dados/zul.db in dirDados when missing, creates every missing table with its
-    // indexes and version stamp, and seeds each table created now from its reference file.
-    // Everything happens in one transaction: on failure nothing is left half-made.
+    // indexes and version stamp, and seeds each table created now from its reference file. A new
+    // database records every upgrade step; an existing one that misses a step (an earlier
+    // release's) or holds an unknown one (a later release's) is refused untouched, the error
+    // naming MoveBase. Everything happens in one transaction: on failure nothing is left half-made.
     static bool initialize(const QString &dirDados, const QString &dataDir, DataFolderReport *report,
                            QString *error);
 
