@@ -5,8 +5,8 @@
 
 #include "common/olderfolder.h"
 #include "common/testinstall.h"
-#include "declaration/editvisit.h"
-#include "declaration/sectionrows.h"
+#include "declaration/store/editvisit.h"
+#include "declaration/store/sectionrows.h"
 #include "runtime/folders.h"
 #include "zulctl/zulctlrun.h"
 
