@@ -576,7 +576,7 @@ void AuthorityDouble::Private::answer(QTcpSocket *s, RecordedRequest &r, const Q
             // A real server refuses an upload it cannot read; so does the double.
             const QByteArray reply = r.bodyProblem.isEmpty()
                                          ? acceptance(r.sistema)
-                                         : zul::toWindows1252(QStringLiteral("-1Arquivo não recebido: ") + r.bodyProblem);
+                                         : zul::toWindows1252(QStringLiteral("-1 Arquivo não recebido: ") + r.bodyProblem);
             s->write(response(200, "text/plain; charset=windows-1252", reply));
         } else if (channel == AuthorityDouble::Channel::Wsdl) {
             s->write(response(200, "text/xml; charset=utf-8",

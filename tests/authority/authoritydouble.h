@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <functional>
@@ -67,7 +68,7 @@ struct Answer {
     // defaultResult().
     static Answer standard();
     // A reply of status 200 with this text: a delivery server's body as it stands
-    // ("-1Arquivo inválido", garbage); for the SOAP services, the value returned by the call.
+    // ("-1 Arquivo inválido", garbage); for the SOAP services, the value returned by the call.
     static Answer text(const QByteArray &text);
     // A reply with this status and this body, without any SOAP wrapping.
     static Answer httpStatus(int status, const QByteArray &body = QByteArray());
@@ -164,3 +165,6 @@ private:
 };
 
 } // namespace zultest
+
+// Answers go into test data tables.
+Q_DECLARE_METATYPE(zultest::Answer)

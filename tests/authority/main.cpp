@@ -7,7 +7,7 @@
 // "LiveUpdate"). It prints its addresses, then one line per request received, until ended
 // (Ctrl+C or SIGTERM). A script file holds one answer per line, used in order per channel:
 //
-//   entrega texto -1Arquivo com erro     a reply body as it stands
+//   entrega texto -1 Arquivo com erro    a reply body as it stands
 //   entrega status 500                   an HTTP status (optionally followed by a body)
 //   entrega redirecoes 3                 that many redirections, then the next answer
 //   entrega parar                        reads the request and never answers

@@ -1,0 +1,305 @@
+// The results query against the authority double: replies "OK", "ER" and "EX" read by position
+// and recorded for every row of the Chave, a 47-character "OK" that records nothing, faults and
+// transport failures kept apart from replies (a fault text beginning "ER" is no result), the
+// service description refused, settled rows and KIX skipped, the version gate, the protocol a
+// row is asked with, and the proxy used for the description and the call alike.
+
+#include "common/authorityfixture.h"
+#include "shell/results/consultaresultados.h"
+
+#include <QtTest>
+
+using namespace zul;
+using zultest::Answer;
+using zultest::AuthorityDouble;
+using zultest::AuthorityFixture;
+
+namespace {
+
+const int kLiteral = -1;
+
+QByteArray okReply(const QByteArray &classe, const QByteArray &texto)
+{
+    return "OK" + classe.leftJustified(20, ' ') + QByteArray(25, '9') + texto;
+}
+
+} // namespace
+
+class TestConsultaResultados : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A ZIV row handed in at a tax office (copied) and one sent over the internet.
+    static EntregaRow copied(AuthorityFixture &f, const QString &inscricao, const QString &versao = "2.1.1.0")
+    {
+        const EntregaRow row = f.queue("ZIV", inscricao, "1", "x", QString(), versao);
+        f.fila.MarcarCopia(row.Sistema, row.Versao, row.Chave, row.Arquivo, f.clock.now());
+        return *f.reread(row);
+    }
+    static EntregaRow delivered(AuthorityFixture &f, const QString &inscricao, const QString &protocolo)
+    {
+        const EntregaRow row = f.queue("ZIV", inscricao, "1");
+        f.fila.MarcarEntrega(row.Sistema, row.Versao, row.Chave, row.Arquivo, f.clock.now(), "200...", protocolo);
+        return *f.reread(row);
+    }
+    static ResultadosConsulta ask(AuthorityFixture &f, const QList<EntregaRow> &rows)
+    {
+        ConsultaResultadosRun run(f.fila, f.proxies, f.dialogs);
+        run.setTimeout(5000);
+        return run.executar(rows);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("http_proxy", "http://127.0.0.1:1"); }
+
+    void readingReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("OK") << QString::fromLatin1(okReply("Processado", "Sem erros. ")) << int(ResultadoLido::Tipo::Ok)
+                            << "Processado" << "Sem erros.";
+        QTest::newRow("OK of 47 characters") << QString::fromLatin1(okReply("Processado", "")) << int(ResultadoLido::Tipo::Ok)
+                                             << "Processado" << "";
+        QTest::newRow("ER") << QString("ER" + QString("Recusado").leftJustified(20) + "Linha 4: CFOP 5102 sem valor")
+                            << int(ResultadoLido::Tipo::Erro) << "Recusado" << "Linha 4: CFOP 5102 sem valor";
+        QTest::newRow("EX") << "EXfalha no banco" << int(ResultadoLido::Tipo::Excecao) << "" << "";
+        QTest::newRow("other") << "Ok minúsculo" << int(ResultadoLido::Tipo::Inutilizavel) << "" << "";
+        QTest::newRow("empty") << "" << int(ResultadoLido::Tipo::Inutilizavel) << "" << "";
+    }
+    void readingReplies()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, tipo);
+        QFETCH(QString, classe);
+        QFETCH(QString, texto);
+        const ResultadoLido r = lerResultado(reply);
+        QCOMPARE(int(r.tipo), tipo);
+        QCOMPARE(r.ResultadoTipo, classe);
+        QCOMPARE(r.ResultadoProcessamento, texto);
+    }
+
+    void versionGate_data()
+    {
+        QTest::addColumn<QString>("sistema");
+        QTest::addColumn<QString>("versao");
+        QTest::addColumn<bool>("tooOld");
+        QTest::newRow("ZIV of this program") << "ZIV" << "2.1.1.0" << false;
+        QTest::newRow("ZIV 1.1.2") << "ZIV" << "1.1.2" << false;
+        QTest::newRow("ZIV 1.1.1") << "ZIV" << "1.1.1.9" << true;
+        QTest::newRow("ZIV digits 111") << "ZIV" << "111" << true;
+        QTest::newRow("ZIV short") << "ZIV" << "2.1" << true;
+        QTest::newRow("ZIV not a number") << "ZIV" << "versão" << true;
+        QTest::newRow("ZIV empty") << "ZIV" << "" << true;
+        QTest::newRow("DUQ 13") << "DUQ" << "13.00" << false;
+        QTest::newRow("DUQ 1.2") << "DUQ" << "1.2" << true;
+        QTest::newRow("DUQ letters") << "DUQ" << "x9" << true;
+        QTest::newRow("KIX never") << "KIX" << "" << false;
+        QTest::newRow("PIW never") << "PIW" << "0" << false;
+    }
+    void versionGate()
+    {
+        QFETCH(QString, sistema);
+        QFETCH(QString, versao);
+        QFETCH(bool, tooOld);
+        EntregaRow row;
+        row.Sistema = sistema;
+        row.Versao = versao;
+        QCOMPARE(versaoAntigaDemais(row), tooOld);
+    }
+
+    void resultsRecordedForEveryRowOfTheKey()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow sent = delivered(f, "283456789", "00000042");
+        // The same declaration generated by another version: one Chave, two rows.
+        const EntregaRow other = f.queue("ZIV", "283456789", "1", "x", "G3456789.D08", "2.1.2.0");
+        const EntregaRow handed = copied(f, "281111111");
+        f.dbl.enqueue(AuthorityDouble::Channel::Retorno,
+                      {Answer::text(okReply("Processado", "Declaração processada.")),
+                       Answer::text("ER" + QByteArray("Recusado").leftJustified(20, ' ') + "Linha 4: CFOP inválido")});
+        const ResultadosConsulta r = ask(f, {sent, handed});
+
+        QCOMPARE(f.shown(), QList<int>{});
+        QVERIFY(r.todasPassaram());
+        QCOMPARE(f.reread(sent)->ResultadoTipo, QStringLiteral("Processado"));
+        QCOMPARE(f.reread(sent)->ResultadoProcessamento, QStringLiteral("Declaração processada."));
+        QCOMPARE(f.reread(other)->ResultadoTipo, QStringLiteral("Processado"));
+        QCOMPARE(f.reread(handed)->ResultadoTipo, QStringLiteral("Recusado"));
+        QCOMPARE(f.reread(handed)->ResultadoProcessamento, QStringLiteral("Linha 4: CFOP inválido"));
+
+        // A sent row is asked with its protocol, a copied one with its CRC; the description first.
+        const auto calls = f.dbl.requests("retorno");
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].params.value("nomearq"), sent.Arquivo);
+        QCOMPARE(calls[0].params.value("protocolo"), QStringLiteral("00000042"));
+        QCOMPARE(calls[1].params.value("protocolo"), QStringLiteral("0A1B2C3D"));
+        QCOMPARE(calls[0].soapAction, AuthorityDouble::retornoNamespace() + "/Pesquisar");
+        QCOMPARE(f.dbl.requestCount("wsdl"), 2);
+        const auto wsdl = f.dbl.requests("wsdl").first();
+        QCOMPARE(wsdl.header("User-Agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
+        QCOMPARE(wsdl.header("Accept"), QByteArray("text/html, */*"));
+    }
+
+    void replyOfFortySevenCharactersRecordsNothing()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow row = copied(f, "283456789");
+        f.dbl.enqueue(AuthorityDouble::Channel::Retorno, Answer::text(okReply("Processado", "")));
+        const ResultadosConsulta r = ask(f, {row});
+        QCOMPARE(f.shown(), QList<int>{});
+        QCOMPARE(r.itens[0].situacao, ResultadoItem::Situacao::Consultada);
+        QVERIFY(!r.itens[0].gravado);
+        QCOMPARE(f.reread(row)->ResultadoTipo, QString());
+    }
+
+    void failuresStopAndRecordNothing_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<int>("message"); // shown as a literal text that begins with this number
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("soapCalls");
+        QTest::newRow("EX") << int(AuthorityDouble::Channel::Retorno) << Answer::text("EXBase indisponível") << 1555
+                            << "\n\nEXBase indisponível" << 1;
+        QTest::newRow("unusable reply") << int(AuthorityDouble::Channel::Retorno) << Answer::text("Ok?") << 1568
+                                        << "\nOk?" << 1;
+        QTest::newRow("fault text beginning ER")
+            << int(AuthorityDouble::Channel::Retorno)
+            << Answer::fault("ERRecusado           falha simulada") << 1568 << "\nERRecusado           falha simulada" << 1;
+        QTest::newRow("HTTP 500 without a fault") << int(AuthorityDouble::Channel::Retorno)
+                                                  << Answer::httpStatus(500, "OKProcessado") << 1568 << "HTTP 500" << 1;
+        QTest::newRow("description answered 404") << int(AuthorityDouble::Channel::Wsdl)
+                                                   << Answer::httpStatus(404, "não") << 1568 << "HTTP 404" << 0;
+        QTest::newRow("description that is none") << int(AuthorityDouble::Channel::Wsdl)
+                                                   << Answer::text("<html>manutenção</html>") << 1568 << "WSDL" << 0;
+        QTest::newRow("service dropping the call") << int(AuthorityDouble::Channel::Retorno) << Answer::drop()
+                                                   << 1568 << "" << 1;
+    }
+    void failuresStopAndRecordNothing()
+    {
+        QFETCH(int, channel);
+        QFETCH(Answer, answer);
+        QFETCH(int, message);
+        QFETCH(QString, detail);
+        QFETCH(int, soapCalls);
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow first = copied(f, "283456789");
+        const EntregaRow second = copied(f, "281111111");
+        f.dbl.enqueue(AuthorityDouble::Channel(channel), answer);
+        const ResultadosConsulta r = ask(f, {first, second});
+
+        QCOMPARE(f.shown(), (QList<int>{kLiteral}));
+        const QString text = f.lastText();
+        QVERIFY2(text.startsWith(QString::number(message) + " - "), qPrintable(text));
+        QVERIFY2(text.contains(f.dialogs.GetErrorMessage(message, {first.Arquivo})), qPrintable(text));
+        QVERIFY2(text.contains(detail), qPrintable(text));
+        QVERIFY(r.interrompida);
+        QCOMPARE(r.itens[0].situacao, ResultadoItem::Situacao::Falhou);
+        QCOMPARE(r.itens[1].situacao, ResultadoItem::Situacao::NaoAlcancada);
+        QCOMPARE(f.dbl.requestCount("retorno"), soapCalls);
+        QCOMPARE(f.reread(first)->ResultadoTipo, QString());
+        QCOMPARE(f.reread(second)->ResultadoTipo, QString());
+    }
+
+    void serviceUnreachable()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow row = copied(f, "283456789");
+        f.dbl.stop();
+        const ResultadosConsulta r = ask(f, {row});
+        QCOMPARE(f.shown(), (QList<int>{kLiteral}));
+        QVERIFY(f.lastText().startsWith(QLatin1String("1568 - ")));
+        QVERIFY(!r.itens[0].detalhe.isEmpty());
+        QVERIFY(r.interrompida);
+    }
+
+    void settledRowsAndKixAreNotAsked()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow done = copied(f, "283456789");
+        f.fila.RegistrarProcessamento(done.Chave, "Já processado antes", "Processado");
+        const EntregaRow kix = f.queue("KIX", "281111111", "", "k", "K1.TXT");
+        const EntregaRow waiting = copied(f, "282222222");
+        f.fila.RegistrarProcessamento(waiting.Chave, "Aguardando", "Sem Processamento");
+        const ResultadosConsulta r = ask(f, {*f.reread(done), kix, *f.reread(waiting)});
+        QVERIFY(r.todasPassaram());
+        QCOMPARE(r.itens[0].situacao, ResultadoItem::Situacao::JaDefinida);
+        QCOMPARE(r.itens[1].situacao, ResultadoItem::Situacao::JaDefinida);
+        QCOMPARE(r.itens[2].situacao, ResultadoItem::Situacao::Consultada);
+        QCOMPARE(f.dbl.requestCount("retorno"), 1);
+        QCOMPARE(f.dbl.requests("retorno").first().params.value("nomearq"), waiting.Arquivo);
+        QCOMPARE(f.reread(done)->ResultadoProcessamento, QStringLiteral("Já processado antes"));
+        QCOMPARE(f.reread(waiting)->ResultadoTipo, QStringLiteral("Processado"));
+    }
+
+    void versionTooOldAsksNothing()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow fine = copied(f, "283456789");
+        const EntregaRow old = copied(f, "281111111", "1.1.1");
+        const ResultadosConsulta r = ask(f, {fine, old});
+        QCOMPARE(f.shown(), (QList<int>{1542}));
+        QVERIFY(r.interrompida);
+        QCOMPARE(f.dbl.requestCount(), 0);
+    }
+
+    void nothingTicked()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        ask(f, {});
+        QCOMPARE(f.shown(), (QList<int>{506}));
+        QCOMPARE(f.lastText(), f.dialogs.GetErrorMessage(506, {QStringLiteral("pesquisado")}));
+    }
+
+    void descriptionAndCallThroughTheProxy()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const quint16 port = f.dbl.startProxy("maria", "p@ss");
+        QVERIFY(f.proxies.gravar({"127.0.0.1", port, "maria", "p@ss", "httpoNoBasicAuth"}));
+        const EntregaRow row = copied(f, "283456789");
+        const ResultadosConsulta r = ask(f, {row});
+        QVERIFY2(r.todasPassaram(), qPrintable(f.lastText()));
+        const auto viaProxy = f.dbl.requests("proxy");
+        QList<QByteArray> methods;
+        for (const auto &q : viaProxy)
+            if (q.header("Proxy-Authorization") == "Basic " + QByteArray("maria:p@ss").toBase64())
+                methods << q.method;
+        QCOMPARE(methods, (QList<QByteArray>{"GET", "POST"}));
+        QCOMPARE(f.reread(row)->ResultadoTipo, QStringLiteral("Processado"));
+    }
+
+    void overHttpsWithThePrivateAuthority()
+    {
+        AuthorityDouble::Options o;
+        o.tls = true;
+        AuthorityFixture f(o);
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow row = copied(f, "283456789");
+        ResultadosConsulta r = ask(f, {row});
+        QVERIFY2(r.todasPassaram(), qPrintable(f.lastText()));
+        // Without the authority named in the settings the certificate is not trusted.
+        {
+            QSettings s(f.install.settingsFile(), QSettings::IniFormat);
+            s.remove("Servidor/ArquivoCA");
+        }
+        f.fila.RegistrarProcessamento(row.Chave, "x", "Sem Processamento");
+        r = ask(f, {*f.reread(row)});
+        QVERIFY(r.interrompida);
+        QVERIFY2(f.lastText().contains(QLatin1String("certificate"), Qt::CaseInsensitive), qPrintable(f.lastText()));
+    }
+};
+
+
+QTEST_GUILESS_MAIN(TestConsultaResultados)
+#include "tst_consultaresultados.moc"
