@@ -65,21 +65,42 @@ bool parse(const QString &command, const QStringList &args, QStringList *keys, i
     return true;
 }
 
-// The rows of `lists` whose Chave is one of `keys` (every row when there are none), in list
-// order; keys with no row are put into *missing.
-QList<zul::EntregaRow> select(const QList<QList<zul::EntregaRow>> &lists, const QStringList &keys, QStringList *missing)
+using View = std::optional<QList<zul::EntregaRow>> (zul::TDMEntrega::*)();
+
+// The rows of `views`, in order, whose Chave is one of `keys` (every row when there are none).
+// A key with no row is reported. Returns nothing, with *exit set, when the command ends here:
+// the queue could not be read, or there is nothing to do (`nothing` is then printed).
+std::optional<QList<zul::EntregaRow>> chooseRows(const QString &command, zul::TDMEntrega &fila,
+                                                 std::initializer_list<View> views, const QStringList &keys,
+                                                 const QString &nothing, const QString &noRowForKey,
+                                                 QStringList *missing, Io &io, int *exit)
 {
     QList<zul::EntregaRow> rows;
-    for (const auto &list : lists)
-        for (const zul::EntregaRow &r : list)
+    for (View view : views) {
+        const auto list = (fila.*view)();
+        if (!list) {
+            io.err << "zulctl " << command << ": a fila de entrega não pôde ser lida: " << fila.errorString() << '\n';
+            *exit = Failure;
+            return std::nullopt;
+        }
+        for (const zul::EntregaRow &r : *list)
             if (keys.isEmpty() || keys.contains(r.Chave))
                 rows.append(r);
+    }
     for (const QString &k : keys) {
         bool found = false;
         for (const zul::EntregaRow &r : rows)
             found = found || r.Chave == k;
-        if (!found)
+        if (!found) {
             missing->append(k);
+            io.err << "zulctl " << command << ": " << noRowForKey << ' ' << k << ".\n";
+        }
+    }
+    if (rows.isEmpty()) {
+        if (missing->isEmpty())
+            io.out << nothing << '\n';
+        *exit = missing->isEmpty() ? Ok : Failure;
+        return std::nullopt;
     }
     return rows;
 }
@@ -96,22 +117,14 @@ int runSend(const QStringList &args, Io &io)
     if (!open(QStringLiteral("send"), s, io))
         return Failure;
     zul::TDMEntrega fila(s.db.db());
-    const auto pendentes = fila.Q_Pendente();
-    const auto copiados = pendentes ? fila.Q_Disquete() : std::nullopt;
-    if (!pendentes || !copiados) {
-        io.err << "zulctl send: a fila de entrega não pôde ser lida: " << fila.errorString() << '\n';
-        return Failure;
-    }
     QStringList missing;
-    const QList<zul::EntregaRow> rows = select({*pendentes, *copiados}, keys, &missing);
-    for (const QString &k : missing)
-        io.err << "zulctl send: nenhum arquivo a entregar na fila com a chave " << k << ".\n";
-    if (rows.isEmpty()) {
-        if (!missing.isEmpty())
-            return Failure;
-        io.out << "Nenhum arquivo pendente de entrega.\n";
-        return Ok;
-    }
+    int exit = Ok;
+    const auto chosen = chooseRows(QStringLiteral("send"), fila, {&zul::TDMEntrega::Q_Pendente, &zul::TDMEntrega::Q_Disquete},
+                                   keys, QStringLiteral("Nenhum arquivo pendente de entrega."),
+                                   QStringLiteral("nenhum arquivo a entregar na fila com a chave"), &missing, io, &exit);
+    if (!chosen)
+        return exit;
+    const QList<zul::EntregaRow> &rows = *chosen;
 
     ConsoleDialogs dialogs(&s.catalogue, io.err);
     zul::ProxyStore proxies(s.db.db());
@@ -157,22 +170,16 @@ int runResults(const QStringList &args, Io &io)
     if (!open(QStringLiteral("results"), s, io))
         return Failure;
     zul::TDMEntrega fila(s.db.db());
-    const auto copiados = fila.Q_Disquete();
-    const auto entregues = copiados ? fila.Q_Entregue() : std::nullopt;
-    if (!copiados || !entregues) {
-        io.err << "zulctl results: a fila de entrega não pôde ser lida: " << fila.errorString() << '\n';
-        return Failure;
-    }
     QStringList missing;
-    const QList<zul::EntregaRow> rows = select({*entregues, *copiados}, keys, &missing);
-    for (const QString &k : missing)
-        io.err << "zulctl results: nenhum arquivo entregue ou copiado na fila com a chave " << k << ".\n";
-    if (rows.isEmpty()) {
-        if (!missing.isEmpty())
-            return Failure;
-        io.out << "Nenhum arquivo entregue ou copiado.\n";
-        return Ok;
-    }
+    int exit = Ok;
+    const auto chosen = chooseRows(QStringLiteral("results"), fila,
+                                   {&zul::TDMEntrega::Q_Entregue, &zul::TDMEntrega::Q_Disquete}, keys,
+                                   QStringLiteral("Nenhum arquivo entregue ou copiado."),
+                                   QStringLiteral("nenhum arquivo entregue ou copiado na fila com a chave"), &missing,
+                                   io, &exit);
+    if (!chosen)
+        return exit;
+    const QList<zul::EntregaRow> &rows = *chosen;
 
     ConsoleDialogs dialogs(&s.catalogue, io.err);
     zul::ProxyStore proxies(s.db.db());

@@ -2,7 +2,7 @@
 // happened to it, and exit 0 only when every file went through.
 
 #include "common/authorityfixture.h"
-#include "zulctl/command.h"
+#include "common/zulctlrun.h"
 
 #include <QtTest>
 
@@ -11,26 +11,8 @@ using zultest::Answer;
 using zultest::AuthorityDouble;
 using zultest::AuthorityFixture;
 
-namespace {
-
-struct Run {
-    int status;
-    QStringList lines;
-    QString err;
-};
-
-Run runZulctl(const QStringList &args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    zulctl::Io io{o, e};
-    const int status = zulctl::runCommandLine(args, io);
-    o.flush();
-    e.flush();
-    return {status, out.split('\n', Qt::SkipEmptyParts), err};
-}
-
-} // namespace
+using zultest::runZulctl;
+using Run = zultest::ZulctlRun;
 
 class TestSend : public QObject
 {
