@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace zul {
 
 namespace {
@@ -312,14 +314,19 @@ EntregaRun::Seguir EntregaRun::EnviarFormulario(EntregaItem &item)
     }
 
     // 7. The acceptance: the reply is kept on disk until the row records it.
+    // It is forced to disk only when it has to stay, so a long run does not wait on the disk
+    // once per file for a copy it deletes a moment later.
     const QString arquivoResposta = caminho + QStringLiteral(".txt");
+    QFile txt(arquivoResposta);
     auto falhaGravacao = [&](const QString &why) {
+        if (txt.isOpen())
+            ::fsync(txt.handle());
         mostrarPainel(false);
         m_dialogs.MsgErroBD(517, {row.Arquivo});
         return falhaGeral(item, why);
     };
-    QSaveFile txt(arquivoResposta);
-    if (!txt.open(QIODevice::WriteOnly) || txt.write(resposta.body) != resposta.body.size() || !txt.commit())
+    if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate) || txt.write(resposta.body) != resposta.body.size()
+        || !txt.flush())
         return falhaGravacao(QStringLiteral("A resposta do servidor não pôde ser guardada em %1: %2\nResposta: %3")
                                  .arg(arquivoResposta, txt.errorString(), texto.trimmed()));
     ReciboEntrega recibo;
@@ -346,6 +353,7 @@ EntregaRun::Seguir EntregaRun::EnviarFormulario(EntregaItem &item)
     item.recibo = recibo;
     marcar(EntregaProgresso::Enviando, Marca::Feito);
     // The reply now lives in the row; a copy left behind on disk does no harm.
+    txt.close();
     QFile::remove(arquivoResposta);
     marcar(EntregaProgresso::Gravando, Marca::Feito);
 
