@@ -101,7 +101,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("authority_double"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Dublê local dos servidores da autoridade (entrega, resultados)."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Dublê local dos servidores da autoridade (entrega, resultados).\n\n"
+        "Roteiro (--script): uma resposta por linha, usadas em ordem por canal\n"
+        "(entrega, wsdl, retorno, liveupdate); depois delas, a resposta padrão:\n"
+        "  entrega texto -1 Arquivo com erro   corpo da resposta como está\n"
+        "  entrega status 500 [corpo]         um código HTTP\n"
+        "  entrega redirecoes 3               redirecionamentos, depois a próxima resposta\n"
+        "  entrega parar | derrubar           não responde | derruba a conexão\n"
+        "  entrega padrao                     a resposta padrão (aceitação)\n"
+        "  retorno texto OKProcessado...      o texto devolvido pelo serviço de resultados\n"
+        "  retorno falha Texto                uma falha SOAP\n"
+        "  wsdl status 404                    a descrição do serviço recusada"));
     parser.addHelpOption();
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("porta (0: qualquer livre)"), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption tlsOpt(QStringLiteral("tls"), QStringLiteral("atende por HTTPS com o certificado de teste"));
