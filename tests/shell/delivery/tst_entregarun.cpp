@@ -284,6 +284,21 @@ private Q_SLOTS:
         QCOMPARE(f.dbl.requestCount(), 0);
     }
 
+    void fileThatCannotBeReadStopsWithItsOwnText()
+    {
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const EntregaRow gone = f.queue("ZIV", "283456789", "1");
+        const EntregaRow next = f.queue("ZIV", "281111111", "1");
+        QVERIFY(QFile::remove(DirArquivos + gone.Arquivo));
+        const EntregaResultado r = send(f, {gone, next});
+        QCOMPARE(f.shown(), (QList<int>{508, kLiteral}));
+        QVERIFY(f.lastText().startsWith(DirArquivos + gone.Arquivo + ": "));
+        QVERIFY(r.interrompida);
+        QCOMPARE(r.itens[1].situacao, EntregaItem::Situacao::NaoAlcancada);
+        QCOMPARE(f.dbl.requestCount(), 0);
+    }
+
     void throughTheProxyWithItsCredentials()
     {
         AuthorityFixture f;
