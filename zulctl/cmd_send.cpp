@@ -5,7 +5,7 @@
 #include "zulctl/command.h"
 #include "zulctl/consoledialogs.h"
 
-#include "declaration/entregastore.h"
+#include "queue/entregastore.h"
 #include "registers/database.h"
 #include "registers/proxystore.h"
 #include "runtime/folders.h"

@@ -17,7 +17,7 @@
 // - a file name that would break the request header or leave the files folder is refused;
 // - the proxy row is used for every call, and a row that cannot be used stops the run.
 
-#include "declaration/entregastore.h"
+#include "queue/entregastore.h"
 #include "shell/delivery/impressaoprotocolo.h"
 #include "shell/delivery/respostaentrega.h"
 

@@ -2,7 +2,7 @@
 // Printing delivery receipts is done by the screens' report layer; the runs reach it through
 // this interface, so that they stay headless and a test can see what would be printed.
 
-#include "declaration/entregastore.h"
+#include "queue/entregastore.h"
 
 #include <QDateTime>
 #include <QString>

@@ -13,7 +13,7 @@
 // transport failures, HTTP statuses and SOAP faults are failures (message 1568 with their
 // text), whatever letters they begin with.
 
-#include "declaration/entregastore.h"
+#include "queue/entregastore.h"
 
 #include <QList>
 #include <QString>

@@ -29,6 +29,9 @@ ALLOWED = {
     "registers": CORE_BASE,
     "registers/ui": CORE_BASE | UI_BASE,
     "queue": CORE_BASE | {"queue"},
+    "net": CORE_BASE | {"net"},
+    "shell/delivery": CORE_BASE | {"queue", "net", "shell/delivery"},
+    "shell/results": CORE_BASE | {"queue", "net", "shell/results"},
     "declaration/store": DECL_STORE,
     "declaration/rules": DECL_RULES,
     "declaration/validation": DECL_VALIDATION,
@@ -39,7 +42,7 @@ ALLOWED = {
     "movebase/ui": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui"},
     "movebase/main": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui", "movebase/main"},
     "launcher": RUNTIME | {"runtime/ui", "launcher"},
-    "zulctl": DECL_CORE | {"movebase", "zulctl"},
+    "zulctl": DECL_CORE | {"movebase", "net", "shell/delivery", "shell/results", "zulctl"},
 }
 
 # Top-level folders that hold no product code.

@@ -5,7 +5,7 @@
 
 #include "authoritydouble.h"
 #include "common/testinstall.h"
-#include "declaration/entregastore.h"
+#include "queue/entregastore.h"
 #include "registers/datafolder.h"
 #include "registers/proxystore.h"
 #include "runtime/clock.h"

@@ -2,7 +2,7 @@
 // happened to it, and exit 0 only when every file went through.
 
 #include "common/authorityfixture.h"
-#include "common/zulctlrun.h"
+#include "zulctl/zulctlrun.h"
 
 #include <QtTest>
 
@@ -32,10 +32,10 @@ private Q_SLOTS:
         // The closing declaration cannot go over the internet: the run says so and fails.
         Run r = runZulctl({"send"});
         QCOMPARE(r.status, int(zulctl::Failure));
-        QCOMPARE(r.lines.size(), 3);
-        QCOMPARE(r.lines[0], closing.Chave + "  " + closing.Arquivo + "  não pode ser entregue pela internet");
-        QCOMPARE(r.lines[1], normal.Chave + "  " + normal.Arquivo + "  entregue, protocolo 00000001 em 09/03/2009 10:11:12");
-        QCOMPARE(r.lines[2], QStringLiteral("1 de 2 arquivos entregues"));
+        QCOMPARE(r.outLines().size(), 3);
+        QCOMPARE(r.outLines()[0], closing.Chave + "  " + closing.Arquivo + "  não pode ser entregue pela internet");
+        QCOMPARE(r.outLines()[1], normal.Chave + "  " + normal.Arquivo + "  entregue, protocolo 00000001 em 09/03/2009 10:11:12");
+        QCOMPARE(r.outLines()[2], QStringLiteral("1 de 2 arquivos entregues"));
         QVERIFY(r.err.contains(f.dialogs.GetErrorMessage(511, {"A ZIV 28.111.111-1 - 2008 - 01/03"})));
 
         // Nothing left to send for the delivered key; an unknown key is an error.
@@ -47,13 +47,13 @@ private Q_SLOTS:
                       Answer::text("ER" + QByteArray("Recusado").leftJustified(20, ' ') + "Linha 2: valor negativo"));
         r = runZulctl({"results"});
         QCOMPARE(r.status, int(zulctl::Ok));
-        QCOMPARE(r.lines, QStringList{normal.Chave + "  " + normal.Arquivo + "  Recusado: Linha 2: valor negativo"});
+        QCOMPARE(r.outLines(), QStringList{normal.Chave + "  " + normal.Arquivo + "  Recusado: Linha 2: valor negativo"});
         QCOMPARE(f.reread(normal)->ResultadoTipo, QStringLiteral("Recusado"));
 
         // Settled: not asked again.
         r = runZulctl({"results", normal.Chave});
         QCOMPARE(r.status, int(zulctl::Ok));
-        QCOMPARE(r.lines, QStringList{normal.Chave + "  " + normal.Arquivo + "  já Recusado"});
+        QCOMPARE(r.outLines(), QStringList{normal.Chave + "  " + normal.Arquivo + "  já Recusado"});
         QCOMPARE(f.dbl.requestCount("retorno"), 1);
     }
 
@@ -66,8 +66,8 @@ private Q_SLOTS:
         f.dbl.enqueue(AuthorityDouble::Channel::Entrega, Answer::httpStatus(503));
         Run r = runZulctl({"send", "--timeout", "5"});
         QCOMPARE(r.status, int(zulctl::Failure));
-        QVERIFY(r.lines[0].startsWith(b.Chave + "  " + b.Arquivo + "  falhou: HTTP 503"));
-        QCOMPARE(r.lines[1], a.Chave + "  " + a.Arquivo + "  não enviado (a entrega parou antes)");
+        QVERIFY(r.outLines()[0].startsWith(b.Chave + "  " + b.Arquivo + "  falhou: HTTP 503"));
+        QCOMPARE(r.outLines()[1], a.Chave + "  " + a.Arquivo + "  não enviado (a entrega parou antes)");
         QVERIFY(r.err.contains(QLatin1String("519 - ")));
         QVERIFY(r.err.contains(QLatin1String("515 - ")));
 
@@ -76,8 +76,8 @@ private Q_SLOTS:
         f.dbl.enqueue(AuthorityDouble::Channel::Retorno, Answer::text("EXfalha interna"));
         r = runZulctl({"results"});
         QCOMPARE(r.status, int(zulctl::Failure));
-        QVERIFY(r.lines[0].endsWith(QLatin1String("falhou: EXfalha interna")));
-        QVERIFY(r.lines.value(1).endsWith(QStringLiteral("não consultado (a consulta parou antes)")));
+        QVERIFY(r.outLines()[0].endsWith(QLatin1String("falhou: EXfalha interna")));
+        QVERIFY(r.outLines().value(1).endsWith(QStringLiteral("não consultado (a consulta parou antes)")));
         QVERIFY(r.err.contains(QLatin1String("1555 - ")));
 
         QCOMPARE(runZulctl({"send", "--timeout", "0"}).status, int(zulctl::Usage));
