@@ -64,10 +64,19 @@ struct AuthorityFixture {
         if (f.open(QIODevice::WriteOnly))
             f.write(content);
         f.close();
-        fila.IncluirEntrega(sistema, versao, clock.now(), QStringLiteral("Loja ") + inscricao, motivo, referencia,
-                            inscricao, QStringLiteral("0A1B2C3D"), chave, nome);
-        const auto row = fila.localizar(sistema, versao, chave);
-        return row ? *row : zul::EntregaRow();
+        zul::EntregaRow row;
+        row.Sistema = sistema;
+        row.Versao = versao;
+        row.Nome = QStringLiteral("Loja ") + inscricao;
+        row.Motivo = motivo;
+        row.Referencia = referencia;
+        row.Inscricao = inscricao;
+        row.CRC = QStringLiteral("0A1B2C3D");
+        row.Chave = chave;
+        row.Arquivo = nome;
+        fila.IncluirEntrega(row);
+        const auto stored = fila.localizar(sistema, versao, chave);
+        return stored ? *stored : zul::EntregaRow();
     }
 
     std::optional<zul::EntregaRow> reread(const zul::EntregaRow &row)
