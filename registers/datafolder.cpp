@@ -4,7 +4,9 @@
 #include "registers/schema.h"
 #include "registers/schemaversion.h"
 #include "runtime/clock.h"
+#include "runtime/folders.h"
 #include "runtime/money.h"
+#include "runtime/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -255,6 +257,23 @@ bool DataFolder::initialize(const QString &dirDados, const QString &dataDir, Dat
         return false;
     }
     return true;
+}
+
+bool prepararInstalacao(QString *error)
+{
+    bool created = false;
+    if (!ensureSettingsFile(&created, error))
+        return false;
+    if (!InicializarVariaveisGlobais(error))
+        return false;
+    // A first start (or a data folder that was never made) gets the installation "zulctl init"
+    // makes: the folders and a seeded database.
+    if (!created && QFileInfo::exists(Database::databaseFile(DirDados)))
+        return true;
+    if (!criarPastas(nullptr, error))
+        return false;
+    DataFolderReport report;
+    return DataFolder::initialize(DirDados, DataFolder::referenceDataDir(), &report, error);
 }
 
 } // namespace zul

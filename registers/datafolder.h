@@ -21,6 +21,11 @@ struct DataFolderReport {
     int seededRows = 0;
 };
 
+// Reads the settings and the folders; on a first start with no settings file or no data folder,
+// creates the default installation and seeds its data folder, so a new user can start working at
+// once. False with *error when the settings file is refused or the installation cannot be made.
+bool prepararInstalacao(QString *error);
+
 // One column of a table as the database holds it.
 struct StoredColumn {
     QString name;

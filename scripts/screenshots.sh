@@ -2,8 +2,8 @@
 # Makes the README's screenshots from the real programs under a virtual X server:
 #   scripts/screenshots.sh [build-dir]        (default: build)
 # A throw-away installation with three taxpayers and two declarations is made first; the
-# launcher ZUL is started, ZIV comes up below its bar, and the list and identification screens
-# are opened with the keyboard. The images go to docs/screenshots/.
+# launcher ZUL is started, ZUL_Mod comes up below its bar, ZIV is brought up with the bar's
+# button, and the screens are opened with the keyboard. The images go to docs/screenshots/.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,6 +73,11 @@ shot() {
 
 "$build/bin/ZUL" &
 zul_pid=$!
+# The shell comes up first; ZIV is the bar's second module button.
+shell=$(window "ZUL - Tavolaria")
+shot zul-mod.png
+bar=$(window "ZUL")
+xdotool mousemove --window "$bar" 190 20 click 1
 main=$(window "ZIV - Zivaldo de ICMS")
 shot zul-e-ziv.png
 
@@ -97,8 +102,7 @@ shot ziv-nova.png
 keys "$header" alt+r
 keys "$list" alt+r
 
-# Closing the bar ends ZIV too (command 13).
-bar=$(window "ZUL")
+# Closing the bar ends the modules too (command 13).
 xdotool mousemove --window "$bar" 1230 20 click 1
 for _ in $(seq 100); do kill -0 "$zul_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$zul_pid" 2>/dev/null; then echo "screenshots.sh: o ZUL não terminou" >&2; exit 1; fi

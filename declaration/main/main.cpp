@@ -2,6 +2,7 @@
 
 #include "declaration/ui/errortext.h"
 #include "declaration/ui/tchama.h"
+#include "registers/datafolder.h"
 #include "runtime/moduleregistry.h"
 
 #include <QMessageBox>

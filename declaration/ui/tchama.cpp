@@ -3,14 +3,11 @@
 #include "declaration/ui/sel_contribuinteziv.h"
 #include "declaration/ui/sel_validaziv.h"
 #include "declaration/ui/sel_ziv_gera.h"
-#include "registers/datafolder.h"
 #include "runtime/folders.h"
-#include "runtime/settings.h"
 #include "runtime/ui/formshow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QMenuBar>
@@ -109,23 +106,6 @@ void Tchama::closeEvent(QCloseEvent *event)
     // end their visit on an open connection first.
     if (event->isAccepted())
         QCoreApplication::quit();
-}
-
-bool prepararInstalacao(QString *error)
-{
-    bool created = false;
-    if (!ensureSettingsFile(&created, error))
-        return false;
-    if (!InicializarVariaveisGlobais(error))
-        return false;
-    // A first start (or a data folder that was never made) gets the installation "zulctl init"
-    // makes: the folders and a seeded database.
-    if (!created && QFileInfo::exists(Database::databaseFile(DirDados)))
-        return true;
-    if (!criarPastas(nullptr, error))
-        return false;
-    DataFolderReport report;
-    return DataFolder::initialize(DirDados, DataFolder::referenceDataDir(), &report, error);
 }
 
 } // namespace zul

@@ -44,9 +44,4 @@ private:
     bool m_entryScreen = false;
 };
 
-// Reads the settings and the folders; on a first start with no settings file or no data folder,
-// creates the default installation and seeds its data folder. False with *error when the
-// settings file is refused or the installation cannot be made.
-bool prepararInstalacao(QString *error);
-
 } // namespace zul

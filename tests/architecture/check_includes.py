@@ -32,6 +32,8 @@ ALLOWED = {
     "net": CORE_BASE | {"net"},
     "shell/delivery": CORE_BASE | {"queue", "net", "shell/delivery"},
     "shell/results": CORE_BASE | {"queue", "net", "shell/results"},
+    "shell/ui": CORE_BASE | UI_BASE | {"queue", "net", "shell/delivery", "shell/results", "shell/ui"},
+    "shell/main": CORE_BASE | UI_BASE | {"queue", "net", "shell/delivery", "shell/results", "shell/ui", "shell/main"},
     "declaration/store": DECL_STORE,
     "declaration/rules": DECL_RULES,
     "declaration/validation": DECL_VALIDATION,

@@ -1,0 +1,151 @@
+#include "shell/ui/zulmenuform.h"
+
+#include "runtime/folders.h"
+#include "runtime/ui/ajuda.h"
+#include "runtime/ui/formshow.h"
+#include "runtime/ui/impressora.h"
+#include "runtime/ui/utemplate.h"
+#include "shell/ui/aboutbox.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace zul {
+
+TfZULMenuForm::TfZULMenuForm(QWidget *parent)
+    : TZULModuleForm(QStringLiteral("ZUL_Mod"), parent)
+    , m_dialogs(nullptr, this)
+{
+    setWindowTitle(QStringLiteral("ZUL - Tavolaria"));
+    setAttribute(Qt::WA_DeleteOnClose, false); // main() owns the window and frees it after the loop
+
+    criarMenuCadastro();
+    criarMenuRotina();
+    criarMenuSistema();
+    criarMenuSair();
+    criarPainelMensagem();
+
+    QFont big = font();
+    big.setPointSize(28);
+    big.setBold(true);
+    Image1()->setFont(big);
+    Image1()->setText(QStringLiteral("ZUL\nTavolaria"));
+    Image1()->setStyleSheet(QStringLiteral("color: #7f8fa6;"));
+}
+
+TfZULMenuForm::~TfZULMenuForm() { m_database.close(); }
+
+void TfZULMenuForm::criarMenuCadastro()
+{
+    m_cadastro = menuBar()->addMenu(QStringLiteral("&Cadastro"));
+}
+
+void TfZULMenuForm::criarMenuRotina()
+{
+    // The routines (delivery, backup, live update, proxy, repair) each add their line here.
+    m_rotina = menuBar()->addMenu(QStringLiteral("&Rotina"));
+    m_rotina->menuAction()->setVisible(!m_rotina->actions().isEmpty());
+}
+
+void TfZULMenuForm::criarMenuSistema()
+{
+    m_sistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
+    m_sistema->addAction(QStringLiteral("Configurar &impressora..."), this, &TfZULMenuForm::configurarImpressora);
+    m_sistema->addAction(QStringLiteral("Ajuda"), this, &TfZULMenuForm::ajuda);
+    m_sistema->addAction(QStringLiteral("&Sobre"), this, &TfZULMenuForm::sobre);
+}
+
+void TfZULMenuForm::criarMenuSair()
+{
+    QMenu *sair = menuBar()->addMenu(QStringLiteral("S&air"));
+    sair->addAction(QStringLiteral("&Sair do Sistema"), this, &QWidget::close);
+}
+
+void TfZULMenuForm::criarPainelMensagem()
+{
+    QWidget *image = takeCentralWidget();
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(image, 1);
+
+    m_pnlMensagem = new QWidget(client);
+    m_pnlMensagem->setObjectName(QStringLiteral("pnlMensagem"));
+    m_pnlMensagem->setAutoFillBackground(true);
+    m_pnlMensagem->setStyleSheet(QStringLiteral("#pnlMensagem { background: #fff8dc; border-top: 1px solid #c0c0c0; }"));
+    auto *strip = new QHBoxLayout(m_pnlMensagem);
+    strip->setContentsMargins(8, 4, 8, 4);
+    m_lblMensagem = new QLabel(m_pnlMensagem);
+    m_lblMensagem->setWordWrap(true);
+    auto *ocultar = new QLabel(QStringLiteral("<a href=\"ocultar\" style=\"color: blue; text-decoration: underline;\">"
+                                              "Ocultar</a>"),
+                               m_pnlMensagem);
+    ocultar->setObjectName(QStringLiteral("lblOcultar"));
+    ocultar->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(ocultar, &QLabel::linkActivated, this, &TfZULMenuForm::ocultarMensagem);
+    strip->addWidget(m_lblMensagem, 1);
+    strip->addWidget(ocultar);
+    m_pnlMensagem->hide();
+    layout->addWidget(m_pnlMensagem);
+    setCentralWidget(client);
+}
+
+bool TfZULMenuForm::abrirBanco(QString *error)
+{
+    if (!m_database.open(DirDados)) {
+        *error = m_database.errorString();
+        return false;
+    }
+    QString why;
+    if (!m_catalogue.load(m_database.db(), &why)) {
+        *error = why;
+        return false;
+    }
+    m_dialogs.setCatalogue(&m_catalogue);
+    return true;
+}
+
+void TfZULMenuForm::MostrarPaineldeMensagem(const QString &texto)
+{
+    if (!PainelMensagemAtivo)
+        return;
+    m_lblMensagem->setText(texto.trimmed());
+    m_pnlMensagem->setVisible(!texto.trimmed().isEmpty());
+}
+
+void TfZULMenuForm::ocultarMensagem()
+{
+    PainelMensagemAtivo = false;
+    m_pnlMensagem->hide();
+}
+
+void TfZULMenuForm::depoisDoCadastro(int result)
+{
+    if (result == TFtemplate::kSairDoSistema)
+        close();
+}
+
+void TfZULMenuForm::configurarImpressora() { ConfigurarImpressora(this); }
+
+void TfZULMenuForm::ajuda() { AbrirAjuda(m_dialogs, QString::fromLatin1(kArquivoAjuda), kTopicoAjuda); }
+
+void TfZULMenuForm::sobre()
+{
+    TAboutBox *box = nullptr;
+    ZULFormShowModal(box, this, QCoreApplication::applicationDirPath());
+}
+
+void TfZULMenuForm::closeEvent(QCloseEvent *event)
+{
+    TZULModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+} // namespace zul

@@ -1,0 +1,123 @@
+// ZUL_Mod's main window as a user meets it: its menus, the message strip and "Ocultar", the
+// about box's list of programs, and help with a missing file.
+
+#include "runtime/scripteddialogs.h"
+#include "runtime/ui/ajuda.h"
+#include "shell/ui/aboutbox.h"
+#include "shell/ui/zulmenuform.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zul;
+
+namespace {
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        if (a->isVisible())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QMenu *menuNamed(const QMainWindow &w, const QString &caption)
+{
+    for (QAction *a : w.menuBar()->actions())
+        if (a->text() == caption)
+            return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+class TstZulMenuForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void menus();
+    void messageStrip_data();
+    void messageStrip();
+    void aboutListsOurProgramsButTheShell();
+    void missingHelpFileIsTold();
+};
+
+void TstZulMenuForm::menus()
+{
+    TfZULMenuForm w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("ZUL - Tavolaria"));
+    QStringList bar;
+    for (QAction *a : w.menuBar()->actions())
+        if (a->isVisible())
+            bar << a->text();
+    QCOMPARE(bar.first(), QStringLiteral("&Cadastro"));
+    QVERIFY(bar.contains(QStringLiteral("&Sistema")));
+    QCOMPARE(bar.last(), QStringLiteral("S&air"));
+    QCOMPARE(captions(menuNamed(w, QStringLiteral("&Sistema"))),
+             (QStringList{"Configurar &impressora...", "Ajuda", "&Sobre"}));
+    QCOMPARE(captions(menuNamed(w, QStringLiteral("S&air"))), QStringList{"&Sair do Sistema"});
+}
+
+void TstZulMenuForm::messageStrip_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "text" shows a message; "#" clicks "Ocultar"
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden at start") << QStringList{} << false;
+    QTest::newRow("a text shows it") << QStringList{"Há arquivos a entregar."} << true;
+    QTest::newRow("a blank text hides it") << QStringList{"Há arquivos.", "   "} << false;
+    QTest::newRow("after Ocultar, a text no longer shows it") << QStringList{"Um.", "#", "Dois."} << false;
+}
+
+void TstZulMenuForm::messageStrip()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, shown);
+    TfZULMenuForm w;
+    for (const QString &s : steps) {
+        if (s == QLatin1String("#"))
+            emit w.pnlMensagem()->findChild<QLabel *>(QStringLiteral("lblOcultar"))->linkActivated(QStringLiteral("ocultar"));
+        else
+            w.MostrarPaineldeMensagem(s);
+    }
+    QCOMPARE(!w.pnlMensagem()->isHidden(), shown);
+}
+
+void TstZulMenuForm::aboutListsOurProgramsButTheShell()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"ZUL_Mod", "ZIV", "ZUL", "MoveBase", "outro"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 3\n"); // never run: a run would be seen in the versions
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString v = QStringLiteral("%1.%2.%3.%4")
+                          .arg(ZUL_VERSION_MAJOR, 2, 10, QLatin1Char('0'))
+                          .arg(ZUL_VERSION_MINOR, 2, 10, QLatin1Char('0'))
+                          .arg(ZUL_VERSION_PATCH, 2, 10, QLatin1Char('0'))
+                          .arg(ZUL_VERSION_TWEAK, 2, 10, QLatin1Char('0'));
+    QCOMPARE(TAboutBox::programasInstalados(dir.path()),
+             (QList<QStringList>{{"MoveBase", v}, {"ZIV", v}, {"ZUL", v}}));
+    TAboutBox box(dir.path());
+    QCOMPARE(box.windowTitle(), QStringLiteral("ZUL - Tavolaria"));
+    QCOMPARE(box.grade()->rowCount(), 3);
+    QCOMPARE(box.grade()->columnWidth(0), 90);
+}
+
+void TstZulMenuForm::missingHelpFileIsTold()
+{
+    ScriptedDialogs dialogs;
+    QVERIFY(!AbrirAjuda(dialogs, QStringLiteral("NaoExiste.html"), 12500));
+    QCOMPARE(dialogs.shown().size(), 1);
+    QVERIFY(dialogs.shown().first().text.contains(QStringLiteral("NaoExiste.html")));
+    QVERIFY(dialogs.shown().first().text.contains(QStringLiteral("não foi encontrado")));
+}
+
+QTEST_MAIN(TstZulMenuForm)
+#include "tst_zulmenuform.moc"
