@@ -34,6 +34,7 @@ ALLOWED = {
     "shell/results": CORE_BASE | {"queue", "net", "shell/results"},
     "shell/ui": CORE_BASE | UI_BASE | {"queue", "net", "shell/delivery", "shell/results", "shell/ui"},
     "shell/main": CORE_BASE | UI_BASE | {"queue", "net", "shell/delivery", "shell/results", "shell/ui", "shell/main"},
+    "shell/update": CORE_BASE | {"net", "shell/update"},
     "declaration/store": DECL_STORE,
     "declaration/rules": DECL_RULES,
     "declaration/validation": DECL_VALIDATION,
@@ -44,7 +45,7 @@ ALLOWED = {
     "movebase/ui": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui"},
     "movebase/main": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui", "movebase/main"},
     "launcher": RUNTIME | {"runtime/ui", "launcher"},
-    "zulctl": DECL_CORE | {"movebase", "net", "shell/delivery", "shell/results", "zulctl"},
+    "zulctl": DECL_CORE | {"movebase", "net", "shell/delivery", "shell/results", "shell/update", "zulctl"},
 }
 
 # Top-level folders that hold no product code.

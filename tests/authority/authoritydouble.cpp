@@ -65,6 +65,15 @@ QByteArray response(int status, const QByteArray &contentType, const QByteArray 
     return out + body;
 }
 
+// A reply whose Content-Length promises `missing` bytes more than the body that follows.
+QByteArray truncatedResponse(const QByteArray &contentType, const QByteArray &body, int missing)
+{
+    QByteArray out = response(200, contentType, body);
+    out.replace("Content-Length: " + QByteArray::number(body.size()) + "\r\n",
+                "Content-Length: " + QByteArray::number(body.size() + missing) + "\r\n");
+    return out;
+}
+
 // One parsed request head; complete once the body named by Content-Length has arrived.
 struct Parsed {
     enum class State { Incomplete, Complete, Bad };
@@ -362,6 +371,15 @@ Answer Answer::drop()
     return a;
 }
 
+Answer Answer::truncated(int missing, const QByteArray &body)
+{
+    Answer a;
+    a.kind = Kind::Truncated;
+    a.missing = missing;
+    a.body = body;
+    return a;
+}
+
 Answer Answer::fault(const QString &faultString, const QString &faultCode)
 {
     Answer a;
@@ -391,6 +409,7 @@ struct AuthorityDouble::Private {
     QString nome = QStringLiteral("Comércio de Teste Ltda");
     QByteArray result = AuthorityDouble::defaultResult();
     QHash<QString, QByteArray> files;
+    QString updateList;
     QByteArray proxyCredentials; // "user:password", empty: no credentials asked
     std::function<void(const RecordedRequest &)> onRequest;
 
@@ -515,6 +534,8 @@ void AuthorityDouble::Private::answer(QTcpSocket *s, RecordedRequest &r, const Q
     } else if (path.startsWith(kLiveUpdatePath + QStringLiteral("updates/")) && r.method == "GET") {
         r.channel = QStringLiteral("download");
         record(r);
+        // The name as the request carries it, decoded once; a name with a folder part is not a
+        // file of the folder.
         const QString name = path.mid(kLiveUpdatePath.size() + 8);
         QByteArray file;
         bool found = false;
@@ -523,7 +544,25 @@ void AuthorityDouble::Private::answer(QTcpSocket *s, RecordedRequest &r, const Q
             found = files.contains(name);
             file = files.value(name);
         }
-        s->write(found ? response(200, "application/octet-stream", file) : response(404, "text/plain", "não encontrado"));
+        const Answer a = next(AuthorityDouble::Channel::Download);
+        switch (a.kind) {
+        case Answer::Kind::Status:
+            s->write(response(a.status, "text/html; charset=utf-8", a.body, a.headers));
+            break;
+        case Answer::Kind::Truncated:
+            s->write(truncatedResponse("application/octet-stream", a.body.isEmpty() ? file : a.body, a.missing));
+            break;
+        case Answer::Kind::Stall:
+            return;
+        case Answer::Kind::Drop:
+            s->abort();
+            return;
+        default:
+            s->write(found ? response(200, "application/octet-stream", file)
+                           : response(404, "text/html; charset=utf-8",
+                                      "<html><body><h1>404 - Arquivo não encontrado</h1></body></html>"));
+            break;
+        }
         s->disconnectFromHost();
         return;
     } else {
@@ -559,6 +598,9 @@ void AuthorityDouble::Private::answer(QTcpSocket *s, RecordedRequest &r, const Q
     case Answer::Kind::Fault:
         s->write(response(a.status, "text/xml; charset=utf-8", a.body, a.headers));
         break;
+    case Answer::Kind::Truncated:
+        s->write(truncatedResponse("text/xml; charset=utf-8", a.body, a.missing));
+        break;
     case Answer::Kind::Text:
         if (soap)
             s->write(response(200, "text/xml; charset=utf-8",
@@ -590,8 +632,15 @@ void AuthorityDouble::Private::answer(QTcpSocket *s, RecordedRequest &r, const Q
             s->write(response(200, "text/xml; charset=utf-8",
                               soapResult(kRetornoNs, r.operation, QString::fromUtf8(value))));
         } else {
+            QString value;
+            if (r.operation == QLatin1String("HelloWorld")) {
+                value = QStringLiteral("Hello World");
+            } else {
+                QMutexLocker lock(&mutex);
+                value = updateList;
+            }
             s->write(response(200, "text/xml; charset=utf-8",
-                              soapResult(QString::fromLatin1(scheme + host) + kLiveUpdatePath, r.operation, QString())));
+                              soapResult(QString::fromLatin1(scheme + host) + kLiveUpdatePath, r.operation, value)));
         }
         break;
     }
@@ -855,6 +904,12 @@ void AuthorityDouble::setUpdateFile(const QString &name, const QByteArray &bytes
 {
     QMutexLocker lock(&d->mutex);
     d->files.insert(name, bytes);
+}
+
+void AuthorityDouble::setUpdateList(const QString &list)
+{
+    QMutexLocker lock(&d->mutex);
+    d->updateList = list;
 }
 
 quint16 AuthorityDouble::startProxy(const QString &user, const QString &password)

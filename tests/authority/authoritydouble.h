@@ -1,8 +1,9 @@
 #pragma once
 // The authority double: a small loopback HTTP server that plays the tax authority's side for
 // tests and walk-throughs. It speaks as the delivery servers (POST of one file, fixed-position
-// text reply), the results web service (its WSDL and the SOAP operation `pesquisar`) and, as a
-// hook for later, the update service (a SOAP endpoint and files under "updates/"). It records
+// text reply), the results web service (its WSDL and the SOAP operation `pesquisar`) and the
+// update service (the RPC operations `carregarUpdates` and `HelloWorld`, and the update files
+// with their signatures under "updates/"). It records
 // every request, byte for byte, and answers from a script: per channel a queue of answers,
 // used first to last, and a default answer once the queue is empty. It can also listen with
 // TLS (tests/authority/certs) and play an HTTP proxy that requires credentials.
@@ -14,8 +15,8 @@
 //   POST /entrega/<Sistema>                 a delivery server ("/entrega/ZIV", "/entrega/PIW")
 //   GET  /retorno/ZUL_Retorno.asmx?WSDL     the results service's description
 //   POST /retorno/ZUL_Retorno.asmx          the results service
-//   POST /liveupdate/wszulinforma.asmx      the update information service (scripted answers)
-//   GET  /liveupdate/updates/<file>         files given with setUpdateFile()
+//   POST /liveupdate/wszulinforma.asmx      the update information service (setUpdateList())
+//   GET  /liveupdate/updates/<file>         files given with setUpdateFile(), 404 for others
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,7 +55,7 @@ struct RecordedRequest {
 };
 
 struct Answer {
-    enum class Kind { Default, Text, Status, Redirect, Stall, Drop, Fault };
+    enum class Kind { Default, Text, Status, Redirect, Stall, Drop, Fault, Truncated };
 
     Kind kind = Kind::Default;
     int status = 200;
@@ -83,12 +84,18 @@ struct Answer {
     static Answer drop();
     // A SOAP 1.1 fault (status 500) with this faultstring.
     static Answer fault(const QString &faultString, const QString &faultCode = QStringLiteral("soap:Server"));
+    // Status 200 announcing `missing` bytes more than `body` holds, then the connection closed
+    // after the body: a download cut short. An empty body stands for the requested file's.
+    static Answer truncated(int missing, const QByteArray &body = QByteArray());
+
+    int missing = 0; // Truncated
 };
 
 class AuthorityDouble
 {
 public:
-    enum class Channel { Entrega, Wsdl, Retorno, LiveUpdate };
+    // Download: the files under "updates/" (signatures included), one answer per file asked.
+    enum class Channel { Entrega, Wsdl, Retorno, LiveUpdate, Download };
 
     struct Options {
         quint16 port = 0; // 0: any free port
@@ -141,6 +148,9 @@ public:
     static QByteArray defaultResult();
     // A file served under "updates/".
     void setUpdateFile(const QString &name, const QByteArray &bytes);
+    // What `carregarUpdates` returns when nothing is scripted (empty unless set);
+    // `HelloWorld` returns "Hello World".
+    void setUpdateList(const QString &list);
 
     // An HTTP proxy on a port of its own, asking for basic credentials when `user` is not empty;
     // it forwards plain requests and tunnels (CONNECT) to loopback addresses only. Returns the

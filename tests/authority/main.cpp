@@ -1,7 +1,10 @@
 // authority_double: the authority double as a program, for walk-throughs and benchmarks.
 //
 //   authority_double [--port N] [--tls] [--settings FILE] [--proxy USER:PASSWORD]
-//                    [--script FILE] [--contribuinte NIRE;CNPJ;NOME] [--quiet]
+//                    [--script FILE] [--contribuinte NIRE;CNPJ;NOME] [--updates DIR] [--quiet]
+//
+// With --updates it serves every file of DIR under "updates/" (signatures "NAME.sig" included)
+// and answers `carregarUpdates` with the text of DIR/lista.txt (UTF-8), when there is one.
 //
 // With --settings it points that settings file at itself ("Servidor/<kind>", "Processamento",
 // "LiveUpdate"). It prints its addresses, then one line per request received, until ended
@@ -16,13 +19,17 @@
 //   retorno texto OKProcessado ...       the value the results service returns
 //   retorno falha Texto da falha         a SOAP fault
 //   wsdl status 404                      the service description refused
+//   liveupdate texto ERRO: fora do ar    the text carregarUpdates returns
+//   download status 404                  the next update file asked is refused
+//   download truncado 100                the next update file announced 100 bytes longer
 //
-// Channels: entrega, wsdl, retorno, liveupdate. Lines beginning with "#" are comments.
+// Channels: entrega, wsdl, retorno, liveupdate, download. Lines beginning with "#" are comments.
 
 #include "authoritydouble.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -40,6 +47,28 @@ namespace {
 int signalPipe[2];
 
 void onSignal(int) { (void)!::write(signalPipe[1], "x", 1); }
+
+// The update files of `dir` and, from its "lista.txt", the list of updates.
+bool loadUpdates(AuthorityDouble &dbl, const QString &dir, QString *error)
+{
+    const QDir d(dir);
+    if (!d.exists()) {
+        *error = QStringLiteral("a pasta %1 não existe").arg(dir);
+        return false;
+    }
+    for (const QFileInfo &fi : d.entryInfoList(QDir::Files)) {
+        QFile f(fi.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = fi.fileName() + QStringLiteral(": ") + f.errorString();
+            return false;
+        }
+        if (fi.fileName() == QLatin1String("lista.txt"))
+            dbl.setUpdateList(QString::fromUtf8(f.readAll()).trimmed());
+        else
+            dbl.setUpdateFile(fi.fileName(), f.readAll());
+    }
+    return true;
+}
 
 bool loadScript(AuthorityDouble &dbl, const QString &file, QString *error)
 {
@@ -66,6 +95,8 @@ bool loadScript(AuthorityDouble &dbl, const QString &file, QString *error)
             channel = AuthorityDouble::Channel::Retorno;
         else if (channelName == QLatin1String("liveupdate"))
             channel = AuthorityDouble::Channel::LiveUpdate;
+        else if (channelName == QLatin1String("download"))
+            channel = AuthorityDouble::Channel::Download;
         else {
             *error = QStringLiteral("linha %1: canal \"%2\" desconhecido").arg(lineNo).arg(channelName);
             return false;
@@ -83,6 +114,8 @@ bool loadScript(AuthorityDouble &dbl, const QString &file, QString *error)
             a = Answer::drop();
         else if (kind == QLatin1String("falha"))
             a = Answer::fault(rest);
+        else if (kind == QLatin1String("truncado"))
+            a = Answer::truncated(rest.toInt());
         else if (kind == QLatin1String("padrao"))
             a = Answer::standard();
         else {
@@ -102,9 +135,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("authority_double"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Dublê local dos servidores da autoridade (entrega, resultados).\n\n"
+        "Dublê local dos servidores da autoridade (entrega, resultados, atualização).\n\n"
         "Roteiro (--script): uma resposta por linha, usadas em ordem por canal\n"
-        "(entrega, wsdl, retorno, liveupdate); depois delas, a resposta padrão:\n"
+        "(entrega, wsdl, retorno, liveupdate, download); depois delas, a resposta padrão:\n"
         "  entrega texto -1 Arquivo com erro   corpo da resposta como está\n"
         "  entrega status 500 [corpo]         um código HTTP\n"
         "  entrega redirecoes 3               redirecionamentos, depois a próxima resposta\n"
@@ -112,7 +145,11 @@ int main(int argc, char **argv)
         "  entrega padrao                     a resposta padrão (aceitação)\n"
         "  retorno texto OKProcessado...      o texto devolvido pelo serviço de resultados\n"
         "  retorno falha Texto                uma falha SOAP\n"
-        "  wsdl status 404                    a descrição do serviço recusada"));
+        "  wsdl status 404                    a descrição do serviço recusada\n"
+        "  liveupdate texto ERRO: fora do ar  o texto devolvido por carregarUpdates\n"
+        "  download status 404 | truncado 100 o próximo arquivo de atualização pedido\n\n"
+        "--updates PASTA serve os arquivos da pasta em updates/ (com as assinaturas NOME.sig)\n"
+        "e responde carregarUpdates com o texto de PASTA/lista.txt."));
     parser.addHelpOption();
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("porta (0: qualquer livre)"), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption tlsOpt(QStringLiteral("tls"), QStringLiteral("atende por HTTPS com o certificado de teste"));
@@ -120,8 +157,9 @@ int main(int argc, char **argv)
     const QCommandLineOption proxyOpt(QStringLiteral("proxy"), QStringLiteral("abre também um proxy que exige USER:PASSWORD"), QStringLiteral("USER:PASSWORD"));
     const QCommandLineOption scriptOpt(QStringLiteral("script"), QStringLiteral("respostas roteirizadas, uma por linha"), QStringLiteral("FILE"));
     const QCommandLineOption contribOpt(QStringLiteral("contribuinte"), QStringLiteral("NIRE;CNPJ;NOME das aceitações"), QStringLiteral("NIRE;CNPJ;NOME"));
+    const QCommandLineOption updatesOpt(QStringLiteral("updates"), QStringLiteral("pasta dos arquivos de atualização e de lista.txt"), QStringLiteral("DIR"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("não lista os pedidos recebidos"));
-    parser.addOptions({portOpt, tlsOpt, settingsOpt, proxyOpt, scriptOpt, contribOpt, quietOpt});
+    parser.addOptions({portOpt, tlsOpt, settingsOpt, proxyOpt, scriptOpt, contribOpt, updatesOpt, quietOpt});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -137,6 +175,10 @@ int main(int argc, char **argv)
     QString error;
     if (parser.isSet(scriptOpt) && !loadScript(dbl, parser.value(scriptOpt), &error)) {
         err << "authority_double: roteiro " << parser.value(scriptOpt) << ": " << error << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(updatesOpt) && !loadUpdates(dbl, parser.value(updatesOpt), &error)) {
+        err << "authority_double: atualizações " << parser.value(updatesOpt) << ": " << error << Qt::endl;
         return 2;
     }
     if (!parser.isSet(quietOpt)) {
