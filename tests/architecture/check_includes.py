@@ -35,6 +35,7 @@ ALLOWED = {
     "shell/ui": CORE_BASE | UI_BASE | {"queue", "net", "shell/delivery", "shell/results", "shell/ui"},
     "shell/main": CORE_BASE | UI_BASE | {"queue", "net", "shell/delivery", "shell/results", "shell/ui", "shell/main"},
     "shell/update": CORE_BASE | {"net", "shell/update"},
+    "shell/update/ui": CORE_BASE | {"runtime/ui", "net", "shell/update", "shell/update/ui"},
     "declaration/store": DECL_STORE,
     "declaration/rules": DECL_RULES,
     "declaration/validation": DECL_VALIDATION,
