@@ -1,11 +1,13 @@
 #include "shell/ui/zulmenuform.h"
 
+#include "registers/proxystore.h"
 #include "runtime/folders.h"
 #include "runtime/ui/ajuda.h"
 #include "runtime/ui/formshow.h"
 #include "runtime/ui/impressora.h"
 #include "runtime/ui/utemplate.h"
 #include "shell/ui/aboutbox.h"
+#include "shell/update/ui/uatualizacao.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -49,6 +51,7 @@ void TfZULMenuForm::criarMenuRotina()
 {
     // The routines (delivery, backup, live update, proxy, repair) each add their line here.
     m_rotina = menuBar()->addMenu(QStringLiteral("&Rotina"));
+    m_rotina->addAction(QStringLiteral("&Atualização \"ao vivo\""), this, &TfZULMenuForm::atualizacaoAoVivo);
     m_rotina->menuAction()->setVisible(!m_rotina->actions().isEmpty());
 }
 
@@ -129,6 +132,13 @@ void TfZULMenuForm::depoisDoCadastro(int result)
 {
     if (result == TFtemplate::kSairDoSistema)
         close();
+}
+
+void TfZULMenuForm::atualizacaoAoVivo()
+{
+    ProxyStore proxies(m_database.db());
+    TuAtualizacao *wizard = nullptr;
+    ZULFormShowModal(wizard, this, m_dialogs, proxies);
 }
 
 void TfZULMenuForm::configurarImpressora() { ConfigurarImpressora(this); }

@@ -44,6 +44,8 @@ public:
     QMenu *menuSistema() const { return m_sistema; }
 
 public Q_SLOTS:
+    // "Rotina"
+    void atualizacaoAoVivo();
     // "Sistema"
     void configurarImpressora();
     void ajuda();

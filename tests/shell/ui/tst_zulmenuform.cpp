@@ -5,6 +5,7 @@
 #include "runtime/ui/ajuda.h"
 #include "shell/ui/aboutbox.h"
 #include "shell/ui/zulmenuform.h"
+#include "shell/update/ui/uatualizacao.h"
 
 #include <QFile>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 using namespace zul;
 
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void messageStrip();
     void aboutListsOurProgramsButTheShell();
     void missingHelpFileIsTold();
+    void liveUpdateOpensTheWizard();
 };
 
 void TstZulMenuForm::menus()
@@ -62,6 +66,30 @@ void TstZulMenuForm::menus()
     QCOMPARE(captions(menuNamed(w, QStringLiteral("&Sistema"))),
              (QStringList{"Configurar &impressora...", "Ajuda", "&Sobre"}));
     QCOMPARE(captions(menuNamed(w, QStringLiteral("S&air"))), QStringList{"&Sair do Sistema"});
+    QVERIFY(captions(menuNamed(w, QStringLiteral("&Rotina"))).contains(QStringLiteral("&Atualização \"ao vivo\"")));
+}
+
+void TstZulMenuForm::liveUpdateOpensTheWizard()
+{
+    TfZULMenuForm w;
+    QString title;
+    QString page;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *wizard = qobject_cast<TuAtualizacao *>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        poll.stop();
+        title = wizard->windowTitle();
+        page = wizard->pagina();
+        wizard->close();
+    });
+    poll.start(20);
+    for (QAction *a : menuNamed(w, QStringLiteral("&Rotina"))->actions())
+        if (a->text() == QStringLiteral("&Atualização \"ao vivo\""))
+            a->trigger();
+    QCOMPARE(title, QStringLiteral("Atualização \"ao vivo\""));
+    QCOMPARE(page, QStringLiteral("Inicio"));
 }
 
 void TstZulMenuForm::messageStrip_data()
