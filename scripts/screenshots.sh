@@ -20,8 +20,13 @@ fi
 
 work=$(mktemp -d)
 zul_pid=
+double_pid=
+keyring="$build/bin/atualizacoes.gpg"
 cleanup() {
   if [ -n "$zul_pid" ] && kill -0 "$zul_pid" 2>/dev/null; then kill "$zul_pid" 2>/dev/null || true; fi
+  if [ -n "$double_pid" ] && kill -0 "$double_pid" 2>/dev/null; then kill "$double_pid" 2>/dev/null || true; fi
+  # The live update's pages are shot with a throw-away key; an installed keyring comes back.
+  if [ -f "$work/keyring.saved" ]; then mv -f "$work/keyring.saved" "$keyring"; else rm -f "$keyring"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -71,11 +76,40 @@ shot() {
   echo "docs/screenshots/$1"
 }
 
+# The authority double serves two signed updates and an unsigned one for the live update.
+if [ -f "$keyring" ]; then cp -p "$keyring" "$work/keyring.saved"; fi
+"$repo/scripts/update-demo.sh" "$build" "$work/upd" >/dev/null
+"$build/bin/authority_double" --quiet --updates "$work/upd" --settings "$ZUL_SETTINGS" >/dev/null &
+double_pid=$!
+for _ in $(seq 50); do grep -q LiveUpdate "$ZUL_SETTINGS" 2>/dev/null && break; sleep 0.1; done
+
 "$build/bin/ZUL" &
 zul_pid=$!
 # The shell comes up first; ZIV is the bar's second module button.
 shell=$(window "ZUL - Tavolaria")
 shot zul-mod.png
+
+# Rotina › Atualização "ao vivo": the three pages of the wizard.
+keys "$shell" alt+r
+keys "$shell" a
+wizard=$(window 'Atualização "ao vivo"')
+shot atualizacao-inicio.png
+keys "$wizard" alt+v
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$wizard")"
+for row in 0 1 2; do
+  xdotool mousemove $((X + 20)) $((Y + 36 + row * 14)) click 1
+  sleep 0.3
+done
+shot atualizacao-verificando.png
+keys "$wizard" alt+b
+question=$(window "ZUL - Tavolaria" | head -1)
+sleep 1
+shot atualizacao-plano.png
+keys "$question" alt+s
+sleep 4
+shot atualizacao-baixando.png
+keys "$wizard" alt+c
 bar=$(window "ZUL")
 xdotool mousemove --window "$bar" 190 20 click 1
 main=$(window "ZIV - Zivaldo de ICMS")

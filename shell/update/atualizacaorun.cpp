@@ -108,6 +108,7 @@ AtualizacaoRun::Resultado AtualizacaoRun::Baixar(const QList<int> &marcados)
         }
         const QString assinatura = a.caminho + QStringLiteral(".sig");
         QFile::remove(assinatura); // an older signature must not vouch for this download
+        log(QStringLiteral("Baixando a assinatura ") + u.Arquivo + QStringLiteral(".sig"));
         download.setDestino(assinatura);
         if (!download.Baixar(url + QStringLiteral(".sig"))) {
             if (download.status() != 404) {

@@ -5,6 +5,7 @@
 
 #include "common/authorityfixture.h"
 #include "common/signingkey.h"
+#include "common/updatescripts.h"
 #include "shell/update/verificadorassinatura.h"
 #include "zulctl/zulctlrun.h"
 
@@ -21,20 +22,9 @@ using Run = zultest::ZulctlRun;
 
 namespace {
 
-QByteArray script(const QString &nome, const QString &registro)
-{
-    return QStringLiteral("#!/bin/sh\necho \"%1 inicio\" >> '%2'\nsleep 0.2\necho \"%1 fim\" >> '%2'\n")
-        .arg(nome, registro)
-        .toUtf8();
-}
+QByteArray script(const QString &nome, const QString &registro) { return zultest::scriptQueAnota(nome, registro); }
 
-QStringList linhas(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList linhas(const QString &arquivo) { return zultest::linhasDoRegistro(arquivo); }
 
 } // namespace
 
@@ -47,9 +37,7 @@ class TestUpdate : public QObject
 
     void publicar(AuthorityFixture &f, const QString &nome, const QByteArray &conteudo, bool assinar = true)
     {
-        f.dbl.setUpdateFile(nome, conteudo);
-        if (assinar)
-            f.dbl.setUpdateFile(nome + ".sig", m_chave->sign(conteudo));
+        zultest::publicarAtualizacao(f.dbl, assinar ? m_chave : nullptr, nome, conteudo);
     }
 
 private Q_SLOTS:

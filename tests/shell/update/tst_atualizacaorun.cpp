@@ -9,6 +9,7 @@
 
 #include "common/authorityfixture.h"
 #include "common/signingkey.h"
+#include "common/updatescripts.h"
 #include "net/servidores.h"
 #include "shell/update/atualizacaorun.h"
 #include "shell/update/thttpdownload.h"
@@ -27,23 +28,12 @@ namespace {
 
 enum class Assinatura { Boa, Nenhuma, DeOutraChave, DeOutroConteudo, Lixo };
 
-// A script that notes its start and end in `registro`, with a pause between so that a second
-// script started too early would note its start in between.
 QByteArray script(const QString &nome, const QString &registro, int codigo = 0)
 {
-    return QStringLiteral("#!/bin/sh\necho \"%1 inicio\" >> '%2'\nsleep 0.3\necho \"%1 fim\" >> '%2'\nexit %3\n")
-        .arg(nome, registro)
-        .arg(codigo)
-        .toUtf8();
+    return zultest::scriptQueAnota(nome, registro, codigo);
 }
 
-QStringList linhas(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList linhas(const QString &arquivo) { return zultest::linhasDoRegistro(arquivo); }
 
 } // namespace
 
@@ -60,9 +50,9 @@ class TestAtualizacaoRun : public QObject
     void publicar(AuthorityFixture &f, const QString &nome, const QByteArray &conteudo,
                   Assinatura assinatura = Assinatura::Boa)
     {
-        f.dbl.setUpdateFile(nome, conteudo);
+        zultest::publicarAtualizacao(f.dbl, assinatura == Assinatura::Boa ? m_chave : nullptr, nome, conteudo);
         switch (assinatura) {
-        case Assinatura::Boa: f.dbl.setUpdateFile(nome + ".sig", m_chave->sign(conteudo)); break;
+        case Assinatura::Boa: break;
         case Assinatura::Nenhuma: break;
         case Assinatura::DeOutraChave: f.dbl.setUpdateFile(nome + ".sig", m_estranha->sign(conteudo)); break;
         case Assinatura::DeOutroConteudo: f.dbl.setUpdateFile(nome + ".sig", m_chave->sign(conteudo + "#")); break;

@@ -7,6 +7,7 @@
 
 #include "common/authorityfixture.h"
 #include "common/signingkey.h"
+#include "common/updatescripts.h"
 #include "shell/update/ui/uatualizacao.h"
 #include "shell/update/verificadorassinatura.h"
 
@@ -22,22 +23,11 @@ using zultest::SigningKey;
 
 namespace {
 
-QStringList linhas(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList linhas(const QString &arquivo) { return zultest::linhasDoRegistro(arquivo); }
 
-// A script noting its start and end; with `espera`, it waits for that file to appear first.
 QByteArray script(const QString &nome, const QString &registro, const QString &espera = QString())
 {
-    QString s = QStringLiteral("#!/bin/sh\necho \"%1 inicio\" >> '%2'\n").arg(nome, registro);
-    if (!espera.isEmpty())
-        s += QStringLiteral("n=0\nwhile [ ! -e '%1' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n").arg(espera);
-    s += QStringLiteral("echo \"%1 fim\" >> '%2'\n").arg(nome, registro);
-    return s.toUtf8();
+    return zultest::scriptQueAnota(nome, registro, 0, espera);
 }
 
 void marcar(QListWidget *lista, std::initializer_list<int> linhas)
@@ -57,9 +47,7 @@ class TestUAtualizacao : public QObject
 
     void publicar(AuthorityFixture &f, const QString &nome, const QByteArray &conteudo, bool assinar = true)
     {
-        f.dbl.setUpdateFile(nome, conteudo);
-        if (assinar)
-            f.dbl.setUpdateFile(nome + ".sig", m_chave->sign(conteudo));
+        zultest::publicarAtualizacao(f.dbl, assinar ? m_chave : nullptr, nome, conteudo);
     }
 
     static void passo(TuAtualizacao &w, void (TuAtualizacao::*acao)())
