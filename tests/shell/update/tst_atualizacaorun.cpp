@@ -5,7 +5,8 @@
 // signed file never run while the others still are; "../../evil.sh" never written outside the
 // update folder and an empty name skipped; a 404 page, a body cut short or a dropped
 // connection leaving no file behind and running nothing; a file that cannot be started
-// reported; nothing ticked asking nothing of the server.
+// reported; nothing ticked asking nothing of the server; the proxy of table "Proxy" used, with
+// its authentication choice limiting the downloads.
 
 #include "common/authorityfixture.h"
 #include "common/signingkey.h"
@@ -360,6 +361,42 @@ private Q_SLOTS:
         QVERIFY(!d.Baixar(f.dbl.liveUpdateUrl() + "updates/outro.bin"));
         QCOMPARE(d.status(), 404);
         QCOMPARE(QDir(DirUpd).entryList(QDir::Files), QStringList{"grande.bin"});
+    }
+
+    // The list and the downloads go through the proxy of table "Proxy"; its authentication
+    // choice limits the downloads' schemes ("httpoNoNTLMAuth": basic only), while the service
+    // call offers both.
+    void peloProxy_data()
+    {
+        QTest::addColumn<QString>("autenticacao");
+        QTest::addColumn<bool>("baixa");
+        QTest::newRow("sem NTLM: básica aceita") << QStringLiteral("httpoNoNTLMAuth") << true;
+        QTest::newRow("sem básica: o proxy que só aceita básica recusa") << QStringLiteral("httpoNoBasicAuth") << false;
+    }
+    void peloProxy()
+    {
+        QFETCH(QString, autenticacao);
+        QFETCH(bool, baixa);
+        AuthorityFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        const quint16 porta = f.dbl.startProxy(QStringLiteral("ana"), QStringLiteral("s3nha"));
+        QVERIFY(porta != 0);
+        ProxySettings proxy;
+        proxy.Servidor = QStringLiteral(" 127.0.0.1 ");
+        proxy.Porta = porta;
+        proxy.Usuario = QStringLiteral("ana");
+        proxy.Senha = QStringLiteral("s3nha");
+        proxy.Autenticacao = autenticacao;
+        f.dbl.setUpdateList(QStringLiteral("1;A;a.sh;;§"));
+        publicar(f, "a.sh", "#!/bin/sh\n");
+        AtualizacaoRun run(LerServidor(QStringLiteral("LiveUpdate")), DirUpd, proxy, m_chave->keyring());
+        run.setTimeout(5000);
+        QCOMPARE(run.Verificar(), AtualizacaoRun::Resultado::Ok);
+        QCOMPARE(run.updates().size(), 1);
+        QCOMPARE(run.Baixar({0}), baixa ? AtualizacaoRun::Resultado::Ok : AtualizacaoRun::Resultado::Falha);
+        QCOMPARE(f.dbl.requestCount(QStringLiteral("download")), baixa ? 2 : 0);
+        QVERIFY(f.dbl.requestCount(QStringLiteral("proxy")) >= 2);
+        QCOMPARE(QFile::exists(DirUpd + "a.sh"), baixa);
     }
 
     void execucaoQueNaoIniciaOuFalha()
