@@ -19,7 +19,8 @@ DECL_STORE = CORE_BASE | {"queue", "declaration/store"}
 DECL_RULES = DECL_STORE | {"declaration/rules"}
 DECL_VALIDATION = DECL_RULES | {"declaration/validation"}
 DECL_FILE = DECL_RULES | {"declaration/file"}
-DECL_CORE = DECL_VALIDATION | DECL_FILE
+DECL_IMPORT = DECL_FILE | {"declaration/import"}
+DECL_CORE = DECL_VALIDATION | DECL_IMPORT
 UI_BASE = {"runtime/ui", "registers/ui"}
 
 # folder -> folders it may include from (itself included)
@@ -40,6 +41,7 @@ ALLOWED = {
     "declaration/rules": DECL_RULES,
     "declaration/validation": DECL_VALIDATION,
     "declaration/file": DECL_FILE,
+    "declaration/import": DECL_IMPORT,
     "declaration/ui": DECL_CORE | UI_BASE | {"declaration/ui"},
     "declaration/main": DECL_CORE | UI_BASE | {"declaration/ui", "declaration/main"},
     "movebase": CORE_BASE | {"movebase"},
