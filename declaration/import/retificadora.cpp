@@ -6,6 +6,8 @@
 #include "registers/database.h"
 #include "runtime/clock.h"
 
+#include <QSqlRecord>
+
 namespace zul {
 
 namespace {
@@ -54,6 +56,19 @@ const QList<QPair<QString, int>> &Retificadora::sectionsCopied()
         {QStringLiteral("Nfs"), 22},
     };
     return s;
+}
+
+bool Retificadora::justificativas(QList<QPair<int, QString>> *out, QString *error)
+{
+    out->clear();
+    const auto found =
+        selectBound(m_db, QStringLiteral("SELECT Justif_Codigo, Justif_Descricao FROM Justif ORDER BY Justif_Codigo"), {},
+                    error);
+    if (!found)
+        return false;
+    for (const QSqlRecord &r : *found)
+        out->append({r.value(0).toInt(), r.value(1).toString()});
+    return true;
 }
 
 std::optional<ImportStop> Retificadora::informar(const QList<DeclarationKey> &ticked, RetificadoraDados *draft)

@@ -52,6 +52,9 @@ public:
     // declaration's key and *copied the number of section rows copied.
     std::optional<ImportStop> retificar(RetificadoraDados &d, DeclarationKey *created, int *copied = nullptr);
 
+    // The justifications (table "Justif") a retifying declaration may give, by code.
+    bool justificativas(QList<QPair<int, QString>> *out, QString *error);
+
     // The section tables copied, in copy order, with their section numbers.
     static const QList<QPair<QString, int>> &sectionsCopied();
 

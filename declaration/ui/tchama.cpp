@@ -1,6 +1,8 @@
 #include "declaration/ui/tchama.h"
 
+#include "declaration/ui/importscreens.h"
 #include "declaration/ui/sel_contribuinteziv.h"
+#include "declaration/ui/sel_retificadora.h"
 #include "declaration/ui/sel_validaziv.h"
 #include "declaration/ui/sel_ziv_gera.h"
 #include "runtime/folders.h"
@@ -26,6 +28,12 @@ Tchama::Tchama(QWidget *parent)
     QMenu *rotina = menuBar()->addMenu(QStringLiteral("&Rotina"));
     rotina->addAction(QStringLiteral("Validar ZIVs"), this, &Tchama::validarZivs);
     rotina->addAction(QStringLiteral("Gerar ZIVs"), this, &Tchama::gerarZivs);
+    QMenu *importar = rotina->addMenu(QStringLiteral("Importar"));
+    importar->menuAction()->setStatusTip(QStringLiteral("Importar Dados TXT"));
+    importar->addAction(QStringLiteral("Contribuinte - TXT"), this, &Tchama::importarContribuintes);
+    importar->addAction(QStringLiteral("ZIV - TXT"), this, &Tchama::importarDados);
+    importar->addAction(QStringLiteral("Arquivo gerado pelo sistema ZIV"), this, &Tchama::importarArquivo);
+    rotina->addAction(QStringLiteral("Retificar ZIV"), this, &Tchama::retificarZiv);
     QMenu *sair = menuBar()->addMenu(QStringLiteral("Sai&r"));
     sair->addAction(QStringLiteral("&Sair do Sistema"), this, &QWidget::close);
 
@@ -96,6 +104,39 @@ void Tchama::gerarZivs()
     if (ZULFormShowModal(screen, this, m_database.db(), m_dialogs, DirDados, DirArquivos)
         == TSel_ZIV_Gera::kSairDoSistema)
         close();
+}
+
+template <class Screen>
+static int showImport(QWidget *parent, Dialogs &dialogs)
+{
+    Screen *screen = nullptr;
+    return ZULFormShowModal(screen, parent, dialogs, DirDados, pastaInicialImportacao(DirBackup));
+}
+
+void Tchama::importarContribuintes()
+{
+    if (m_database.isOpen() && showImport<TImportaDadosContrib>(this, m_dialogs) == ImportScreen::kSairDoSistema)
+        close();
+}
+
+void Tchama::importarDados()
+{
+    if (m_database.isOpen() && showImport<TImportaDados>(this, m_dialogs) == ImportScreen::kSairDoSistema)
+        close();
+}
+
+void Tchama::importarArquivo()
+{
+    if (m_database.isOpen() && showImport<TImportaArquivo>(this, m_dialogs) == ImportScreen::kSairDoSistema)
+        close();
+}
+
+void Tchama::retificarZiv()
+{
+    if (!m_database.isOpen())
+        return;
+    TSel_Retificadora *screen = nullptr;
+    ZULFormShowModal(screen, this, m_database.db(), m_dialogs);
 }
 
 void Tchama::closeEvent(QCloseEvent *event)

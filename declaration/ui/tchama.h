@@ -32,6 +32,12 @@ public Q_SLOTS:
     // "Rotina" > "Validar ZIVs" and "Gerar ZIVs": the selection screens, modal.
     void validarZivs();
     void gerarZivs();
+    // "Rotina" > "Importar" > "Contribuinte - TXT", "ZIV - TXT", "Arquivo gerado pelo sistema
+    // ZIV", and "Rotina" > "Retificar ZIV": modal.
+    void importarContribuintes();
+    void importarDados();
+    void importarArquivo();
+    void retificarZiv();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
