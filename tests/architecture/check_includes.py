@@ -21,13 +21,14 @@ DECL_VALIDATION = DECL_RULES | {"declaration/validation"}
 DECL_FILE = DECL_RULES | {"declaration/file"}
 DECL_IMPORT = DECL_FILE | {"declaration/import"}
 DECL_CORE = DECL_VALIDATION | DECL_IMPORT
-UI_BASE = {"runtime/ui", "registers/ui"}
+UI_BASE = {"runtime/ui", "registers/ui", "registers/rules"}
 
 # folder -> folders it may include from (itself included)
 ALLOWED = {
     "runtime": RUNTIME,
     "runtime/ui": RUNTIME | {"runtime/ui"},
     "registers": CORE_BASE,
+    "registers/rules": CORE_BASE | {"registers/rules"},
     "registers/ui": CORE_BASE | UI_BASE,
     "queue": CORE_BASE | {"queue"},
     "net": CORE_BASE | {"net"},
@@ -48,7 +49,7 @@ ALLOWED = {
     "movebase/ui": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui"},
     "movebase/main": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui", "movebase/main"},
     "launcher": RUNTIME | {"runtime/ui", "launcher"},
-    "zulctl": DECL_CORE | {"movebase", "net", "shell/delivery", "shell/results", "shell/update", "zulctl"},
+    "zulctl": DECL_CORE | {"registers/rules", "movebase", "net", "shell/delivery", "shell/results", "shell/update", "zulctl"},
 }
 
 # Top-level folders that hold no product code.
