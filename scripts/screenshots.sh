@@ -44,6 +44,12 @@ taxpayers = [("281234567", "Armazém Boa Vista Ltda", 2, 1), ("283456789", "Merc
 for ie, nome, forma, regime in taxpayers:
     db.execute("INSERT INTO Contribuinte (Con_IECNPJCPF, Con_Nome, Con_Tipo, Con_FormaEntrega, Con_RegICMS) "
                "VALUES (?, ?, 'IE', ?, ?)", (ie, nome, forma, regime))
+# A taxpayer registered in another state's numbering: the register offers it all four pages.
+db.execute("INSERT INTO Contribuinte (Con_IECNPJCPF, Con_Nome, Con_NomePropr, Con_Tipo, Con_Logradouro, "
+           "Con_Numero, Con_Bairro, Con_CEP, Con_DDDFone, Con_Fone, Con_LogradouroEstab, Con_NumeroEstab, "
+           "Con_FormaEntrega, Con_RegICMS, Con_EscritaFiscal, Con_OutraEmpresa) "
+           "VALUES ('290000001', 'Cooperativa Vale Verde', 'Vale Verde', 'IE', 'das Palmeiras', '120', "
+           "'Centro', '78990000', '65', '33221100', 'da Estação', '45', 1, 1, 'S', 'N')")
 for ie, ano, mi, mf, tipo, gerada in [("281234567", "2004", "01", "12", 1, "G"),
                                      ("281234567", "2005", "01", "12", 1, "N"),
                                      ("281234567", "2005", "01", "12", 3, "?")]:
@@ -88,6 +94,23 @@ zul_pid=$!
 # The shell comes up first; ZIV is the bar's second module button.
 shell=$(window "ZUL - Tavolaria")
 shot zul-mod.png
+
+# The taxpayer register: the list, then one taxpayer's four pages.
+keys "$shell" alt+c
+keys "$shell" t
+keys "$shell" c
+cad=$(window "Cadastro de Contribuinte")
+shot cadastro-lista.png
+xdotool type --delay 50 Coop
+keys "$cad" alt+t
+shot contribuinte-correspondencia.png
+# The other pages by a click on their tabs (the register is laid out the same on every run).
+eval "$(xdotool getwindowgeometry --shell "$cad")"
+for page in 398:estabelecimento 628:especificacoes 738:responsaveis; do
+  xdotool mousemove $((X + ${page%%:*})) $((Y + 242)) click 1
+  shot "contribuinte-${page#*:}.png"
+done
+keys "$cad" alt+r
 
 # Rotina › Atualização "ao vivo": the three pages of the wizard.
 keys "$shell" alt+r

@@ -75,6 +75,22 @@ TFSelecao::TFSelecao(QWidget *parent) : QDialog(parent)
             });
 }
 
+QToolButton *TFSelecao::criarBotaoCancelar(bool *escolheu)
+{
+    auto *bar = static_cast<QHBoxLayout *>(Panel2->layout());
+    auto *b = new QToolButton(Panel2);
+    b->setObjectName(QStringLiteral("btCancelar"));
+    b->setText(QStringLiteral("&Cancelar"));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    bar->insertWidget(bar->indexOf(btSair), b);
+    connect(b, &QToolButton::clicked, this, [this, escolheu] {
+        *escolheu = false;
+        reject();
+    });
+    return b;
+}
+
 void TFSelecao::setDataSet(RecordSet *records)
 {
     if (m_records)
@@ -83,7 +99,10 @@ void TFSelecao::setDataSet(RecordSet *records)
     m_model->setRecordSet(records);
     if (records) {
         connect(records, &RecordSet::scrolled, this, &TFSelecao::syncGrid);
-        connect(records, &RecordSet::rowsReset, this, &TFSelecao::syncGrid);
+        connect(records, &RecordSet::rowsReset, this, [this] {
+            DBGrid->resizeColumnsToContents();
+            syncGrid();
+        });
     }
 }
 

@@ -43,6 +43,8 @@ public Q_SLOTS:
     virtual void btSairClick();
 
 protected:
+    // Adds "&Cancelar" before "&Retornar": it clears *escolheu and closes without a choice.
+    QToolButton *criarBotaoCancelar(bool *escolheu);
     // A key pressed in the grid closes the picker on its row; derived pickers tell Enter from
     // other keys.
     virtual void DBGridKeyPress(QKeyEvent *event);

@@ -210,7 +210,10 @@ void TFtemplate::setDataSet(RecordSet *records)
         syncGrid();
         loadFields({});
     });
-    connect(records, &RecordSet::rowsReset, this, [this] { syncGrid(); });
+    connect(records, &RecordSet::rowsReset, this, [this] {
+        DBGrid->resizeColumnsToContents();
+        syncGrid();
+    });
     connect(records, &RecordSet::valuesChanged, this, [this](const QStringList &fields) { loadFields(fields); });
 }
 
@@ -708,7 +711,10 @@ bool TFtemplate::eventFilter(QObject *watched, QEvent *event)
             DBGridDblClick();
             return true;
         }
-        return DBGridKeyPress(key);
+        // A character typed, not a move through the rows.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            return DBGridKeyPress(key);
+        return false;
     }
     if (!isEnterKey(key->key()) || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;

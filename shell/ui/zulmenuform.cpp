@@ -1,6 +1,11 @@
 #include "shell/ui/zulmenuform.h"
 
 #include "registers/proxystore.h"
+#include "registers/ui/cad_contabilista.h"
+#include "registers/ui/cad_contribuinte.h"
+#include "registers/ui/cad_municipio.h"
+#include "registers/ui/cad_remdest.h"
+#include "registers/ui/cad_respnsavellegal.h"
 #include "runtime/folders.h"
 #include "runtime/ui/ajuda.h"
 #include "runtime/ui/formshow.h"
@@ -45,6 +50,12 @@ TfZULMenuForm::~TfZULMenuForm() { m_database.close(); }
 void TfZULMenuForm::criarMenuCadastro()
 {
     m_cadastro = menuBar()->addMenu(QStringLiteral("&Cadastro"));
+    m_cadastro->addAction(QStringLiteral("&Contabilista"), this, &TfZULMenuForm::cadastroContabilista);
+    QMenu *contribuinte = m_cadastro->addMenu(QStringLiteral("Con&tribuinte    "));
+    contribuinte->addAction(QStringLiteral("&Dest./Remet."), this, &TfZULMenuForm::cadastroRemDest);
+    contribuinte->addAction(QStringLiteral("&Contribuinte"), this, &TfZULMenuForm::cadastroContribuinte);
+    m_cadastro->addAction(QStringLiteral("&Município"), this, &TfZULMenuForm::cadastroMunicipio);
+    m_cadastro->addAction(QStringLiteral("Responsável &Legal"), this, &TfZULMenuForm::cadastroResponsavelLegal);
 }
 
 void TfZULMenuForm::criarMenuRotina()
@@ -139,6 +150,56 @@ void TfZULMenuForm::atualizacaoAoVivo()
     ProxyStore proxies(m_database.db());
     TuAtualizacao *wizard = nullptr;
     ZULFormShowModal(wizard, this, m_dialogs, proxies);
+}
+
+RuleContext TfZULMenuForm::contexto() { return {m_database.db(), &m_dialogs, &m_clock}; }
+
+void TfZULMenuForm::cadastroContabilista()
+{
+    if (!m_database.isOpen())
+        return;
+    TCad_Contabilista *screen = nullptr;
+    depoisDoCadastro(ZULFormShowModal(screen, this, contexto(), m_dialogs));
+}
+
+void TfZULMenuForm::cadastroRemDest()
+{
+    if (!m_database.isOpen())
+        return;
+    FormAutoDestroyer destroyer;
+    auto *screen = destroyer.createForm<TCad_RemDest>(contexto(), m_dialogs, this);
+    // Senders and receivers are the rows that are neither producers nor registered with a tax
+    // office.
+    screen->registros().setFilter([](const Row &row) {
+        return row.value(QStringLiteral("Con_NomePropr")).toString().isEmpty()
+               && row.value(QStringLiteral("Age_Codigo")).toString().isEmpty();
+    });
+    screen->setWindowTitle(QStringLiteral("Cadastro de Dest./Remet."));
+    depoisDoCadastro(screen->exec());
+}
+
+void TfZULMenuForm::cadastroContribuinte()
+{
+    if (!m_database.isOpen())
+        return;
+    TCad_Contribuinte *screen = nullptr;
+    depoisDoCadastro(ZULFormShowModal(screen, this, contexto(), m_dialogs, QStringLiteral("ZUL_Mod")));
+}
+
+void TfZULMenuForm::cadastroMunicipio()
+{
+    if (!m_database.isOpen())
+        return;
+    TCad_Municipio *screen = nullptr;
+    depoisDoCadastro(ZULFormShowModal(screen, this, contexto(), m_dialogs, false));
+}
+
+void TfZULMenuForm::cadastroResponsavelLegal()
+{
+    if (!m_database.isOpen())
+        return;
+    TCad_RespnsavelLegal *screen = nullptr;
+    depoisDoCadastro(ZULFormShowModal(screen, this, contexto(), m_dialogs));
 }
 
 void TfZULMenuForm::configurarImpressora() { ConfigurarImpressora(this); }

@@ -7,7 +7,9 @@
 // menu's function and one slot.
 
 #include "registers/database.h"
+#include "runtime/clock.h"
 #include "runtime/mensagem.h"
+#include "runtime/rule.h"
 #include "runtime/ui/qtdialogs.h"
 #include "runtime/ui/zulmoduleform.h"
 
@@ -44,6 +46,12 @@ public:
     QMenu *menuSistema() const { return m_sistema; }
 
 public Q_SLOTS:
+    // "Cadastro": the registers, each modal.
+    void cadastroContabilista();
+    void cadastroRemDest();
+    void cadastroContribuinte();
+    void cadastroMunicipio();
+    void cadastroResponsavelLegal();
     // "Rotina"
     void atualizacaoAoVivo();
     // "Sistema"
@@ -64,10 +72,12 @@ private:
     void criarPainelMensagem();
     // What a register screen's result asks of the program: "Sair" answered Yes ends it.
     void depoisDoCadastro(int result);
+    RuleContext contexto();
 
     Database m_database;
     MessageCatalogue m_catalogue;
     QtDialogs m_dialogs;
+    Clock m_clock;
     QMenu *m_cadastro = nullptr;
     QMenu *m_rotina = nullptr;
     QMenu *m_sistema = nullptr;

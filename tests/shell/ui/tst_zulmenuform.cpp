@@ -66,6 +66,10 @@ void TstZulMenuForm::menus()
     QCOMPARE(captions(menuNamed(w, QStringLiteral("&Sistema"))),
              (QStringList{"Configurar &impressora...", "Ajuda", "&Sobre"}));
     QCOMPARE(captions(menuNamed(w, QStringLiteral("S&air"))), QStringList{"&Sair do Sistema"});
+    QMenu *cadastro = menuNamed(w, QStringLiteral("&Cadastro"));
+    QCOMPARE(captions(cadastro),
+             (QStringList{"&Contabilista", "Con&tribuinte    ", "&Município", "Responsável &Legal"}));
+    QCOMPARE(captions(cadastro->actions().at(1)->menu()), (QStringList{"&Dest./Remet.", "&Contribuinte"}));
     QVERIFY(captions(menuNamed(w, QStringLiteral("&Rotina"))).contains(QStringLiteral("&Atualização \"ao vivo\"")));
 }
 

@@ -1,0 +1,168 @@
+// The taxpayer register as a user types into it: the pages each kind of taxpayer is offered, a
+// refused save that keeps the input and shows the page of the field, and a saved taxpayer that
+// the declaration module can then list.
+
+#include "common/testinstall.h"
+#include "registers/ui/cad_contribuinte.h"
+#include "registers/ui/painelbusca.h"
+#include "runtime/scripteddialogs.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zul;
+
+namespace {
+
+bool showActive(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+// Picks the entry of a list whose stored value is `value`, as a click would.
+void escolher(QComboBox *combo, const QVariant &value)
+{
+    const int at = combo->findData(value);
+    QVERIFY2(at >= 0, qPrintable(value.toString()));
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+}
+
+QComboBox *lista(TCad_Contribuinte &screen, const char *field)
+{
+    return qobject_cast<QComboBox *>(screen.controlOf(QString::fromLatin1(field)));
+}
+
+} // namespace
+
+class TstCadContribuinte : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void pagesByKind_data();
+    void pagesByKind();
+    void typeRefuseAndSave();
+
+private:
+    std::unique_ptr<zultest::TestInstall> m_install;
+    MessageCatalogue m_catalogue;
+};
+
+void TstCadContribuinte::initTestCase()
+{
+    m_install = std::make_unique<zultest::TestInstall>();
+    QVERIFY2(m_install->ok(), qPrintable(m_install->error()));
+    QVERIFY(m_catalogue.load(m_install->db()));
+}
+
+void TstCadContribuinte::pagesByKind_data()
+{
+    QTest::addColumn<int>("kind"); // radio id: 0 IE, 1 CNPJ, 2 CPF, 3 OI
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("pages"); // mailing, establishment, specifications, responsibles
+    QTest::newRow("company with state registration") << 0 << "283456787" << "-ESR";
+    QTest::newRow("rural producer") << 0 << "285000019" << "ME-R";
+    QTest::newRow("another state registration") << 0 << "123456789" << "MESR";
+    QTest::newRow("CNPJ") << 1 << "11222333000181" << "M---";
+    QTest::newRow("CPF") << 2 << "11144477735" << "M---";
+    QTest::newRow("other registration") << 3 << "12345" << "M---";
+}
+
+void TstCadContribuinte::pagesByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, number);
+    QFETCH(QString, pages);
+    ScriptedDialogs dialogs(&m_catalogue);
+    TCad_Contribuinte screen({m_install->db(), &dialogs, nullptr}, dialogs, QStringLiteral("ZUL_Mod"));
+    QVERIFY(showActive(screen));
+    screen.btIncluir->click();
+    // A new row starts as a state registration with only the establishment to fill.
+    QCOMPARE(screen.paginaVisivel(screen.paginaEstabelecimento()), true);
+    QCOMPARE(screen.paginaVisivel(screen.paginaCorrespondencia()), false);
+    screen.tipo()->button(kind)->click();
+    screen.numero()->setFocus();
+    QTest::keyClicks(screen.numero(), number);
+    QTest::keyClick(screen.numero(), Qt::Key_Return); // Enter leaves the field as Tab does
+    QVERIFY(!screen.numero()->hasFocus());
+    QString shown;
+    const QList<QPair<QWidget *, QChar>> order = {{screen.paginaCorrespondencia(), 'M'},
+                                                  {screen.paginaEstabelecimento(), 'E'},
+                                                  {screen.paginaEspecificacoes(), 'S'},
+                                                  {screen.paginaResponsaveis(), 'R'}};
+    for (const auto &p : order)
+        shown += screen.paginaVisivel(p.first) ? p.second : QLatin1Char('-');
+    QCOMPARE(shown, pages);
+    screen.btCancelarClick();
+}
+
+void TstCadContribuinte::typeRefuseAndSave()
+{
+    ScriptedDialogs dialogs(&m_catalogue);
+    TCad_Contribuinte screen({m_install->db(), &dialogs, nullptr}, dialogs, QStringLiteral("ZUL_Mod"));
+    QVERIFY(showActive(screen));
+    screen.btIncluir->click();
+    screen.numero()->setFocus();
+    QTest::keyClicks(screen.numero(), QStringLiteral("283456787"));
+    QTest::keyClick(screen.numero(), Qt::Key_Tab);
+    screen.nome()->setFocus();
+    QTest::keyClicks(screen.nome(), QStringLiteral("Mercearia Boa Praca"));
+    escolher(lista(screen, "Con_RegICMS"), 1);
+    escolher(lista(screen, "Con_FormaEntrega"), 1);
+
+    // The establishment's municipality is required for a company: refused, still typing, the
+    // establishment page in front with the list focused, nothing stored.
+    screen.paginas()->setCurrentWidget(screen.paginaEspecificacoes());
+    screen.btGravar->click();
+    QCOMPARE(dialogs.numbers(), QList<int>{615});
+    QCOMPARE(screen.registros().state(), RecordSet::State::Insert);
+    QCOMPARE(screen.nome()->text(), QStringLiteral("Mercearia Boa Praca"));
+    QCOMPARE(screen.paginas()->currentWidget(), screen.paginaEstabelecimento());
+    QCOMPARE(QApplication::focusWidget(), lista(screen, "Mun_Propriedade"));
+    QSqlQuery q(m_install->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Contribuinte")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+
+    // Choosing the municipality brings its state; the taxpayer is then stored as typed.
+    QComboBox *municipio = lista(screen, "Mun_Propriedade");
+    QVERIFY(municipio->count() > 1);
+    const QVariant codigo = municipio->itemData(1);
+    escolher(municipio, codigo);
+    QCOMPARE(qobject_cast<QLineEdit *>(screen.controlOf(QStringLiteral("Con_UFEstab")))->text(), QStringLiteral("QV"));
+    auto *cep = qobject_cast<QLineEdit *>(screen.controlOf(QStringLiteral("Con_CEPEstab")));
+    if (!cep->isReadOnly() && cep->text().isEmpty()) {
+        // A municipality with a range of postal codes: the first of the range is typed.
+        QSqlQuery r(m_install->db());
+        r.prepare(QStringLiteral("SELECT Mun_CEPInicial FROM Municipio WHERE Mun_Codigo = ?"));
+        r.addBindValue(codigo);
+        QVERIFY(r.exec() && r.next());
+        cep->setFocus();
+        QTest::keyClicks(cep, r.value(0).toString());
+    }
+    screen.btGravar->click();
+    QVERIFY2(screen.registros().state() == RecordSet::State::Browse, qPrintable(dialogs.shown().last().text));
+    QCOMPARE(screen.CancelaContrib, QStringLiteral("283456787"));
+    QVERIFY(screen.numero()->isReadOnly());
+    QVERIFY(q.exec(QStringLiteral("SELECT Con_Nome, Con_Tipo, Mun_Propriedade, Con_RegICMS FROM Contribuinte "
+                                  "WHERE Con_IECNPJCPF = '283456787'"))
+            && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Mercearia Boa Praca"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("IE"));
+    QCOMPARE(q.value(2).toString(), codigo.toString());
+    QCOMPARE(q.value(3).toInt(), 1);
+
+    // The search finds it by name as one types.
+    screen.busca()->edit()->setText(QStringLiteral("merc"));
+    QCOMPARE(screen.registros().value(QStringLiteral("Con_IECNPJCPF")).toString(), QStringLiteral("283456787"));
+}
+
+QTEST_MAIN(TstCadContribuinte)
+#include "tst_cad_contribuinte.moc"
