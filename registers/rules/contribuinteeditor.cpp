@@ -468,12 +468,8 @@ RuleResult ContribuinteEditor::check(Row &row, bool inserting, std::optional<Row
     }
 
     // 3. The number itself.
-    if (numero.isEmpty()) {
-        const int message = tipo == QLatin1String("IE") ? 34 : tipo == QLatin1String("CNPJ") ? 35
-                            : tipo == QLatin1String("CPF")                                    ? 15
-                                                                                              : 495;
-        return Refusal::of(message, kNumero);
-    }
+    if (numero.isEmpty())
+        return Refusal::of(mensagemNumeroVazio(tipo), kNumero);
 
     // 4. Check digits by kind. A state registration is tested only with nine characters.
     if (RuleResult r = checarIdentificacao(row, tipo, kNumero))

@@ -194,6 +194,17 @@ RuleResult checarIdentificacao(Row &row, const QString &tipo, const QString &cam
     return std::nullopt;
 }
 
+int mensagemNumeroVazio(const QString &tipo)
+{
+    if (tipo == QLatin1String("IE"))
+        return 34;
+    if (tipo == QLatin1String("CNPJ"))
+        return 35;
+    if (tipo == QLatin1String("CPF"))
+        return 15;
+    return 495;
+}
+
 RuleResult checarCPF(Row &row, const QString &campo, int vazio)
 {
     const QString cpf = texto(row, campo);

@@ -76,6 +76,10 @@ QString numeroArmazenado(const QString &tipo, const QString &numero);
 // any other length. With `cpfZerosInvalido` a CPF of eleven zeros is refused too.
 RuleResult checarIdentificacao(Row &row, const QString &tipo, const QString &campo, bool cpfZerosInvalido = false);
 
+// The message of an empty identification number of kind `tipo`: "IE" 34, "CNPJ" 35, "CPF" 15,
+// any other (other registrations) 495.
+int mensagemNumeroVazio(const QString &tipo);
+
 // A person's CPF in `campo`: empty -> `vazio`; eleven zeros or failing its check digits once
 // padded to 11 -> 23. The padded number is written back.
 RuleResult checarCPF(Row &row, const QString &campo, int vazio);

@@ -73,12 +73,8 @@ RuleResult RemDestEditor::check(Row &row, bool inserting, const QString &origina
     }
 
     // 3. Number.
-    if (numero.isEmpty()) {
-        const int message = tipo == QLatin1String("IE") ? 34 : tipo == QLatin1String("CNPJ") ? 35
-                            : tipo == QLatin1String("CPF")                                    ? 15
-                                                                                              : 495;
-        return Refusal::of(message);
-    }
+    if (numero.isEmpty())
+        return Refusal::of(mensagemNumeroVazio(tipo));
 
     // 4-6. Check digits; CNPJ and CPF stored padded.
     if (RuleResult r = checarIdentificacao(row, tipo, kNumero, true)) {

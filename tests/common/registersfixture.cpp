@@ -5,6 +5,13 @@
 
 namespace zultest {
 
+zul::Row withValues(zul::Row row, const Overrides &overrides)
+{
+    for (const auto &[k, v] : overrides)
+        row.insert(k, v);
+    return row;
+}
+
 RegistersWorld::RegistersWorld()
 {
     if (!m_install.ok()) {

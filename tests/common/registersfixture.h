@@ -7,9 +7,16 @@
 #include "runtime/rule.h"
 #include "runtime/scripteddialogs.h"
 
+#include <QList>
+#include <QPair>
 #include <memory>
 
 namespace zultest {
+
+// Values a test case types over a base row: {{"Column", value}, ...}.
+using Overrides = QList<QPair<QString, QVariant>>;
+// `row` with the overrides applied.
+zul::Row withValues(zul::Row row, const Overrides &overrides);
 
 class RegistersWorld
 {

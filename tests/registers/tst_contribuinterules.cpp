@@ -21,14 +21,8 @@ const int kMunicipio = zultest::RegistersWorld::kMunicipio;
 const int kMunicipioSemFaixa = zultest::RegistersWorld::kMunicipioSemFaixa;
 const int kMunicipioUnico = zultest::RegistersWorld::kMunicipioUnico;
 
-using Overrides = QList<QPair<QString, QVariant>>;
-
-Row withValues(Row row, const Overrides &o)
-{
-    for (const auto &[k, v] : o)
-        row.insert(k, v);
-    return row;
-}
+using zultest::Overrides;
+using zultest::withValues;
 
 // A taxpayer of each kind that every program accepts as it is.
 Row baseRow(const QString &kind)

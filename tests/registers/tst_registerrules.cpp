@@ -19,14 +19,8 @@ const char *kCRCEscritorio = "QV123456O1"; // valid for kind 2
 const int kMunicipio = zultest::RegistersWorld::kMunicipio;
 const int kMunicipioUnico = zultest::RegistersWorld::kMunicipioUnico;
 
-using Overrides = QList<QPair<QString, QVariant>>;
-
-Row withValues(Row row, const Overrides &o)
-{
-    for (const auto &[k, v] : o)
-        row.insert(k, v);
-    return row;
-}
+using zultest::Overrides;
+using zultest::withValues;
 
 Row contabilista()
 {
