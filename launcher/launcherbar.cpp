@@ -1,6 +1,7 @@
 #include "launcher/launcherbar.h"
 
 #include "launcher/modulehost.h"
+#include "runtime/ui/windowgeometry.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -18,6 +19,9 @@ LauncherBar::LauncherBar(ModuleHost &host, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("ZUL"));
     setObjectName(QStringLiteral("ZULBar"));
+    setProperty(kBarraDoLauncher, true);
+    // The launcher's own messages stay below the bar, like the modules' windows.
+    setLauncherBarHeight(kAltura);
     setStyleSheet(QStringLiteral("#ZULBar { background: #2f3b52; } QLabel { color: white; font-weight: bold; }"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -40,7 +44,7 @@ LauncherBar::LauncherBar(ModuleHost &host, QWidget *parent)
     if (modules.isEmpty())
         layout->addWidget(new QLabel(QStringLiteral("Nenhum módulo instalado"), this));
     layout->addStretch();
-    auto *sair = new QPushButton(QStringLiteral("Sair"), this);
+    auto *sair = new QPushButton(QStringLiteral("&Sair"), this);
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(sair);
 

@@ -39,6 +39,21 @@ int Dialogs::MsgOkCancelaBD(int id, const QVariantList &args)
     return present(Kind::Confirmation, Buttons::OkCancel, GetErrorMessage(id, args), id);
 }
 
+static QString withTarget(const QString &text, const QString &alvo)
+{
+    return alvo.isEmpty() ? text : text + QStringLiteral("\n\n") + alvo;
+}
+
+int Dialogs::MsgSimNaoDestrutivaBD(int id, const QVariantList &args, const QString &alvo)
+{
+    return present(Kind::Destructive, Buttons::YesNo, withTarget(GetErrorMessage(id, args), alvo), id);
+}
+
+int Dialogs::MsgSimNaoDestrutiva(const QString &text, const QString &alvo)
+{
+    return present(Kind::Destructive, Buttons::YesNo, withTarget(text, alvo), -1);
+}
+
 void Dialogs::MsgErro(const QString &text) { present(Kind::Error, Buttons::Ok, text, -1); }
 void Dialogs::MsgInfo(const QString &text) { present(Kind::Information, Buttons::Ok, text, -1); }
 int Dialogs::MsgSimNao(const QString &text) { return present(Kind::Question, Buttons::YesNo, text, -1); }

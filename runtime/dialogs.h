@@ -14,7 +14,9 @@ namespace zul {
 class Dialogs
 {
 public:
-    enum class Kind { Error, Information, Confirmation, Question };
+    // Destructive: a question whose Yes deletes, overwrites or discards something. Its safe
+    // answer, No, is the one Enter and Escape give, so a stray key never destroys anything.
+    enum class Kind { Error, Information, Confirmation, Question, Destructive };
     enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
     // The answers, as numbers callers compare with.
     enum Answer { mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
@@ -34,6 +36,12 @@ public:
     int MsgSimNaoBD(int id, const QVariantList &args = {});
     int MsgSimNaoCancelaBD(int id, const QVariantList &args = {});
     int MsgOkCancelaBD(int id, const QVariantList &args = {});
+
+    // Questions whose Yes deletes, overwrites or discards: "Não" is the default answer. `alvo`
+    // names what the question acts on (a declaration, a record); it is shown under the text, so
+    // the user sees what Yes destroys even when the catalogue's text says only "this".
+    int MsgSimNaoDestrutivaBD(int id, const QVariantList &args = {}, const QString &alvo = {});
+    int MsgSimNaoDestrutiva(const QString &text, const QString &alvo = {});
 
     void MsgErro(const QString &text);
     void MsgInfo(const QString &text);

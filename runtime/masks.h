@@ -28,4 +28,23 @@ QString MascaraCPFCNPJ(const QString &Tipo);
 // pattern are dropped. An empty value gives an empty text (nothing to show, not a row of dots).
 QString FormatarComMascara(const QString &valor, const QString &mascara);
 
+// Display of stored identification numbers where a mask placeholder must never be printed (a
+// receipt, a listing): the value is laid into its mask only when it fills it exactly, and is
+// otherwise shown as stored, trimmed, so an odd value is seen as it is rather than disguised.
+QString FormatarSeCompleto(const QString &valor, const QString &mascara);
+// A CNPJ (14 digits) or CPF (11 digits) with its mask; anything else as stored.
+QString FormatarCPFCNPJ(const QString &valor);
+// A postal code of 8 digits as "78000-000"; anything else as stored.
+QString FormatarCEP(const QString &valor);
+// A telephone with its area code: "(65) 3322-1100" (8 digits), "(65) 99876-5432" (9 digits),
+// "(65) 322-1100" (the 7 digits older numbers had). A 10- or 11-digit number stored without a
+// separate area code carries it in its first two digits. Without an area code the number alone;
+// anything that is not digits, or of another length, as stored.
+QString FormatarTelefone(const QString &ddd, const QString &numero);
+
+// A registration typed as it is shown ("28.100.002", "12.345.678/0001-") as the stored digits
+// ("28100002", "123456780001"), so a search finds it masked or bare. A text with anything but
+// digits, the masks' separators (". - /") and spaces is returned trimmed but otherwise as typed.
+QString InscricaoDigitada(const QString &texto);
+
 } // namespace zul

@@ -76,8 +76,11 @@ int QtDialogs::present(Kind kind, Buttons buttons, const QString &text, int numb
     switch (kind) {
     case Kind::Error: box.setIcon(QMessageBox::Critical); break;
     case Kind::Information: box.setIcon(QMessageBox::Information); break;
+    case Kind::Destructive: box.setIcon(QMessageBox::Warning); break;
     default: box.setIcon(QMessageBox::Question); break;
     }
+    // A plain question may offer Yes on Enter; one that destroys offers No.
+    const bool destructive = kind == Kind::Destructive;
     QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr, *cancel = nullptr;
     switch (buttons) {
     case Buttons::Ok:
@@ -87,20 +90,20 @@ int QtDialogs::present(Kind kind, Buttons buttons, const QString &text, int numb
     case Buttons::YesNo:
         yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(destructive ? no : yes);
         box.setEscapeButton(no);
         break;
     case Buttons::YesNoCancel:
         yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
+        cancel = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+        box.setDefaultButton(destructive ? cancel : yes);
         box.setEscapeButton(cancel);
         break;
     case Buttons::OkCancel:
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        box.setDefaultButton(ok);
+        cancel = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+        box.setDefaultButton(destructive ? cancel : ok);
         box.setEscapeButton(cancel);
         break;
     }

@@ -133,8 +133,20 @@ protected:
             return false;
         if (!isEnter(ke->key()) || (ke->modifiers() & ~Qt::KeypadModifier))
             return false;
-        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
-            return false;
+        // Enter on the button that has the focus presses it, whether or not it is a default
+        // button (the suite's screens have none): the user sees where the focus is.
+        if (auto *button = qobject_cast<QAbstractButton *>(w);
+            button && (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        // A grid that only shows rows is left like any other field; walking its cells would
+        // change the selected row under the user.
+        if (auto *view = qobject_cast<QAbstractItemView *>(gridOf(w)); view && !isEditable(view)) {
+            focusNextField(m_form);
+            return true;
+        }
         int key = ke->key();
         if (emulaEnter(m_form, key, m_normal))
             return true;

@@ -31,7 +31,8 @@ bool EmulaEnter(QWidget *Form, int &Key);
 // and false is returned (the caller delivers a Tab instead); elsewhere as EmulaEnter.
 bool EmulaEnterNormal(QWidget *Form, int &Key);
 // Applies EmulaEnter (or, with `normal`, EmulaEnterNormal) to every Enter pressed inside `Form`,
-// for as long as the form lives. Enter on a push button still presses it.
+// for as long as the form lives. Enter on a focused push button presses it (also when it is not
+// a default button); Enter in a read-only grid moves on to the next field, as Tab does.
 void InstalarEnterComoTab(QWidget *Form, bool normal = false);
 
 // Makes every field of the form editable (HabilitaReadOnly) or read-only (DesabilitaReadOnly).

@@ -1,8 +1,12 @@
 #include "runtime/ui/zulapplication.h"
 
 #include "runtime/exceptionlog.h"
+#include "runtime/ui/windowgeometry.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
 
 namespace zul {
@@ -11,6 +15,20 @@ ZulApplication::ZulApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     installExceptionLog();
+    loadQtTranslations();
+    InstallWindowPlacement();
+}
+
+bool ZulApplication::loadQtTranslations()
+{
+    // The suite speaks Portuguese whatever the system's language.
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 bool ZulApplication::notify(QObject *receiver, QEvent *event)

@@ -1,5 +1,7 @@
 #include "runtime/ui/zulmoduleform.h"
 
+#include "runtime/ui/windowgeometry.h"
+
 #include "runtime/programinfo.h"
 #include "runtime/singleinstance.h"
 
@@ -79,6 +81,7 @@ TZULModuleForm::StartResult TZULModuleForm::start(const QStringList &arguments)
     });
 
     m_barHeight = line.barHeight;
+    setLauncherBarHeight(m_barHeight); // every window of the module stays below the bar
     m_placed = true;
     placeBelowBar();
     watchScreen(QGuiApplication::primaryScreen());

@@ -31,11 +31,78 @@ private slots:
     void masks();
     void formatarComMascara_data();
     void formatarComMascara();
+    void inscricaoDigitada_data();
+    void inscricaoDigitada();
+    void storedNumbersPrinted_data();
+    void storedNumbersPrinted();
     void naturezaOperacao_data();
     void naturezaOperacao();
     void tipoOperacao_data();
     void tipoOperacao();
 };
+
+// Stored identification numbers as printed where no mask placeholder may appear.
+void TstTextUtil::storedNumbersPrinted_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("phone, 8 digits") << "fone" << "65" << "33221100" << "(65) 3322-1100";
+    QTest::newRow("phone, 9 digits") << "fone" << "65" << "998765432" << "(65) 99876-5432";
+    QTest::newRow("phone, 7 digits") << "fone" << "65" << "3221100" << "(65) 322-1100";
+    QTest::newRow("phone carrying its area code") << "fone" << "" << "65998765432" << "(65) 99876-5432";
+    QTest::newRow("phone, no area code") << "fone" << "" << "33221100" << "3322-1100";
+    QTest::newRow("phone, too short") << "fone" << "65" << "1100" << "(65) 1100";
+    QTest::newRow("phone with letters") << "fone" << "65" << "RAMAL 12" << "RAMAL 12";
+    QTest::newRow("no phone") << "fone" << "65" << "" << "";
+    QTest::newRow("CNPJ") << "cpfcnpj" << "12345678000195" << "" << "12.345.678/0001-95";
+    QTest::newRow("CPF") << "cpfcnpj" << "12345678909" << "" << "123.456.789-09";
+    QTest::newRow("neither") << "cpfcnpj" << "123456" << "" << "123456";
+    QTest::newRow("CEP") << "cep" << "78005970" << "" << "78005-970";
+    QTest::newRow("short CEP") << "cep" << "7800" << "" << "7800";
+    QTest::newRow("registration filling its mask") << "completo" << "281234567" << "99.999.999-9;0;_"
+                                                   << "28.123.456-7";
+    QTest::newRow("registration short of its mask") << "completo" << "28123" << "99.999.999-9;0;_" << "28123";
+}
+
+void TstTextUtil::storedNumbersPrinted()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, printed);
+    QString got;
+    if (kind == QLatin1String("fone"))
+        got = FormatarTelefone(first, second);
+    else if (kind == QLatin1String("cpfcnpj"))
+        got = FormatarCPFCNPJ(first);
+    else if (kind == QLatin1String("cep"))
+        got = FormatarCEP(first);
+    else
+        got = FormatarSeCompleto(first, second);
+    QCOMPARE(got, printed);
+}
+
+void TstTextUtil::inscricaoDigitada_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("searched");
+    QTest::newRow("bare") << "28100002" << "28100002";
+    QTest::newRow("as shown, partial") << "28.100.002" << "28100002";
+    QTest::newRow("as shown, whole") << "28.100.002-0" << "281000020";
+    QTest::newRow("CNPJ as shown") << "12.345.678/0001-" << "123456780001";
+    QTest::newRow("blanks around") << " 28.1 " << "281";
+    QTest::newRow("a name is left as typed") << " Mercearia 28 " << "Mercearia 28";
+    QTest::newRow("a wildcard is left as typed") << "28%" << "28%";
+}
+
+void TstTextUtil::inscricaoDigitada()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, searched);
+    QCOMPARE(InscricaoDigitada(typed), searched);
+}
 
 void TstTextUtil::allTrim_data()
 {
