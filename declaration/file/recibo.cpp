@@ -26,7 +26,7 @@ namespace {
 
 // Where a text comes from and how it is shown.
 enum class Src { Caption, Header, Assessment, Accountant, Amount, HLine, VLine };
-enum class Fmt { Text, Money, Count, Inscricao, Telefone, DataHora, Amount };
+enum class Fmt { Text, Money, Count, Inscricao, Telefone, CpfCnpj, DataHora, Amount };
 enum Flag : unsigned { B = 1, U = 2, R = 4, W = 8 };
 
 struct Posicao {
@@ -52,9 +52,23 @@ Posicao apu(int top, int left, int width, const char *column, unsigned flags = R
 {
     return {top, left, width, Src::Assessment, column, 7, flags, Fmt::Money};
 }
-Posicao acc(int top, int left, int width, const char *column)
+Posicao acc(int top, int left, int width, const char *column, Fmt fmt = Fmt::Text)
 {
-    return {top, left, width, Src::Accountant, column};
+    return {top, left, width, Src::Accountant, column, 8, 0, fmt};
+}
+
+// The column holding a telephone's area code, read from the same row as the number.
+QString areaCodeColumn(const QString &phone)
+{
+    if (phone == QLatin1String("Con_Fone"))
+        return QStringLiteral("Con_DDDFone");
+    if (phone == QLatin1String("Con_Fone2"))
+        return QStringLiteral("Con_DDD2");
+    if (phone == QLatin1String("Resp_Fone"))
+        return QStringLiteral("Resp_DDDFone");
+    if (phone == QLatin1String("Resp_Fax"))
+        return QStringLiteral("Resp_DDDFax");
+    return QString();
 }
 Posicao amount(int top, int left, int width, const char *which)
 {
@@ -86,7 +100,7 @@ QList<Posicao> identificacao(ReciboModelo modelo)
         cap(58, 2, 38, "E-mail :"),
         hdr(58, 42, 78, "Con_EmailEstab"),
         cap(76, 2, 33, "CNPJ :"),
-        hdr(76, 42, 45, "End_CPF"),
+        hdr(76, 42, 45, "End_CPF", Fmt::CpfCnpj),
         cap(79, 249, 79, "NIRE (original) :"),
         hdr(79, 333, 46, "Con_Nire"),
         cap(95, 0, 110, "Identificação da ZIV", 10, B | U),
@@ -134,14 +148,14 @@ QList<Posicao> contabilista(int top, int row1, int row2)
     return {
         cap(top, 0, 224, "Identificação do Contabilista Responsável", 10, B | U),
         cap(row1, 2, 27, "CPF :"),
-        acc(row1, 32, 49, "Resp_CPF"),
+        acc(row1, 32, 49, "Resp_CPF", Fmt::CpfCnpj),
         cap(row1, 154, 42, "Nº CRC :"),
         acc(row1, 203, 50, "Resp_CRC"),
         cap(row1, 321, 35, "Nome :"),
         acc(row1, 361, 57, "Resp_Nome"),
         cap(row2, 2, 49, "Telefone :"),
-        acc(row2, 56, 52, "Resp_Fone"),
-        acc(row2, 138, 46, "Resp_Fax"),
+        acc(row2, 56, 52, "Resp_Fone", Fmt::Telefone),
+        acc(row2, 138, 46, "Resp_Fax", Fmt::Telefone),
         cap(row2, 321, 38, "E-mail :"),
         acc(row2, 361, 56, "Resp_Email"),
     };
@@ -251,18 +265,21 @@ QString textOf(const Posicao &s, const ReciboDados &d)
 {
     const QString name = QString::fromUtf8(s.name);
     QVariant v;
+    const QSqlRecord *row = nullptr;
     switch (s.src) {
     case Src::Caption:
         return name;
     case Src::Amount:
         return money::formatBR(amountOf(d, name));
     case Src::Header:
+        row = &d.cabecalho;
         v = d.cabecalho.value(name);
         break;
     case Src::Assessment:
         v = d.apuracao.value(name);
         break;
     case Src::Accountant:
+        row = &d.contabilista;
         v = d.contabilista.value(name);
         break;
     case Src::HLine:
@@ -277,7 +294,9 @@ QString textOf(const Posicao &s, const ReciboDados &d)
     case Fmt::Inscricao:
         return Recibo::formatarInscricao(v.toString());
     case Fmt::Telefone:
-        return Recibo::formatarTelefone(v.toString());
+        return Recibo::formatarTelefone(row ? row->value(areaCodeColumn(name)).toString() : QString(), v.toString());
+    case Fmt::CpfCnpj:
+        return Recibo::formatarCPFCNPJ(v.toString());
     case Fmt::DataHora:
         return Recibo::formatarDataHora(v);
     case Fmt::Text:
@@ -324,7 +343,7 @@ bool Recibo::reunir(const QSqlDatabase &db, const DeclarationKey &key, ReciboMod
     static const QString header = QStringLiteral(
         "SELECT Contrib.Con_IECNPJCPF AS Con_IECNPJCPF, Ziv.Contrib_InscEstad AS Contrib_InscEstad, "
         "Contrib.Con_Nome AS Con_Nome, Municipio.Mun_Descricao AS Mun_Descricao, Contrib.Con_Fone AS Con_Fone, "
-        "Contrib.Con_Fone2 AS Con_Fone2, Contrib.Con_EmailEstab AS Con_EmailEstab, Contrib.Con_NIRE AS Con_Nire, "
+        "Contrib.Con_Fone2 AS Con_Fone2, Contrib.Con_DDDFone AS Con_DDDFone, Contrib.Con_DDD2 AS Con_DDD2, Contrib.Con_EmailEstab AS Con_EmailEstab, Contrib.Con_NIRE AS Con_Nire, "
         "Contrib.End_CPF AS End_CPF, Contrib.Resp_CPF AS Resp_CPF, Ziv.Ziv_AnoRef AS Ziv_AnoRef, "
         "Ziv.Ziv_MesIRef AS Ziv_MesIRef, Ziv.Ziv_MesFRef AS Ziv_MesFRef, "
         "FormaEntr.FormaEntr_Descricao AS FormaEntr_Descricao, TipoZiv.TipoZiv_Descricao AS TipoZiv_Descricao, "
@@ -360,8 +379,8 @@ bool Recibo::reunir(const QSqlDatabase &db, const DeclarationKey &key, ReciboMod
     const QString cpf = out->cabecalho.value(QStringLiteral("Resp_CPF")).toString();
     if (!cpf.isEmpty()
         && !oneRow(db,
-                   QStringLiteral("SELECT Resp_CPF, Resp_CRC, Resp_Nome, Resp_Fone, Resp_FAX AS Resp_Fax, Resp_Email "
-                                  "FROM Responsavel WHERE Resp_CPF = ?"),
+                   QStringLiteral("SELECT Resp_CPF, Resp_CRC, Resp_Nome, Resp_DDDFone, Resp_Fone, Resp_DDDFAX AS Resp_DDDFax, "
+                                  "Resp_FAX AS Resp_Fax, Resp_Email FROM Responsavel WHERE Resp_CPF = ?"),
                    {cpf}, &out->contabilista, error))
         return false;
     return true;
@@ -524,16 +543,16 @@ QString Recibo::formatarQuantidade(const QVariant &count)
     return s.left(s.size() - 3);
 }
 
+// A field never prints a mask's placeholder: a value that does not fill its mask is printed as
+// stored, so a short or odd number is seen for what it is.
 QString Recibo::formatarInscricao(const QString &digits)
 {
-    return FormatarComMascara(digits, QStringLiteral("99.999.999-9;0;_"));
+    return FormatarSeCompleto(digits, QStringLiteral("99.999.999-9;0;_"));
 }
 
-QString Recibo::formatarTelefone(const QString &digits)
-{
-    // Stored as digits only: they are laid into the mask's places.
-    return FormatarComMascara(digits, QStringLiteral("(99) 999-9999;0;_"));
-}
+QString Recibo::formatarTelefone(const QString &ddd, const QString &numero) { return FormatarTelefone(ddd, numero); }
+
+QString Recibo::formatarCPFCNPJ(const QString &digits) { return FormatarCPFCNPJ(digits); }
 
 QString Recibo::formatarDataHora(const QVariant &isoDateTime)
 {

@@ -83,8 +83,12 @@ public:
     // Display formats of the receipt.
     static QString formatarValor(const QVariant &cents);        // "##,###,###,##0.00"; NULL gives ""
     static QString formatarQuantidade(const QVariant &count);    // "###,##0"; NULL gives ""
-    static QString formatarInscricao(const QString &digits);    // "99.999.999-9;0;_"
-    static QString formatarTelefone(const QString &digits);     // "(99) 999-9999"
+    // Identification numbers are laid into their masks only when they fill them; a value that
+    // does not is printed as stored, never with a mask's placeholder.
+    static QString formatarInscricao(const QString &digits);    // "99.999.999-9"
+    // The number with its area code: "(65) 3322-1100", "(65) 99876-5432".
+    static QString formatarTelefone(const QString &ddd, const QString &numero);
+    static QString formatarCPFCNPJ(const QString &digits);      // CNPJ or CPF by its length
     static QString formatarDataHora(const QVariant &isoDateTime); // "dd/MM/yyyy HH:mm:ss"
 
     // The fonts asked for, best first: the page is set in Times New Roman where it exists and in

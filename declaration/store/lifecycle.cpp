@@ -53,6 +53,21 @@ DeleteDecision decideDelete(const QString &gerada, const QueueState &queue)
     return {1096, false};
 }
 
+QString declarationTarget(const DeclarationKey &key)
+{
+    static const char *const kTipos[] = {"Normal", "Encerramento", "Retificadora", "Sem Movimento"};
+    QString ie = key.inscricao;
+    if (ie.size() == 9)
+        ie = ie.left(2) + QLatin1Char('.') + ie.mid(2, 3) + QLatin1Char('.') + ie.mid(5, 3) + QLatin1Char('-') + ie.mid(8);
+    const bool oneMonth = key.mesI.isEmpty() || key.mesI == QLatin1String("00") || key.mesI == key.mesF;
+    const QString period = oneMonth ? QStringLiteral("mês %1").arg(key.mesF)
+                                    : QStringLiteral("meses %1 a %2").arg(key.mesI, key.mesF);
+    const QString tipo = key.tipo >= ZivNormal && key.tipo <= ZivSemMovimento
+        ? QString::fromUtf8(kTipos[key.tipo - ZivNormal])
+        : QStringLiteral("tipo %1").arg(key.tipo);
+    return QStringLiteral("ZIV de %1, ano %2, %3, %4").arg(ie, key.ano, period, tipo);
+}
+
 bool generatedFilePaths(const DeclarationKey &key, const QString &dirArquivos, QStringList *paths, QString *why)
 {
     const bool ok = key.inscricao.size() == 9 && allDigits(key.inscricao) && key.ano.size() == 4
@@ -113,7 +128,9 @@ DeclarationLifecycle::Opening DeclarationLifecycle::open(const DeclarationKey &k
     case OpenDecision::Kind::Ask:
         break;
     }
-    if (m_dialogs.MsgSimNaoBD(d.message) != Dialogs::mrYes)
+    // Yes throws away what the generation made (the status, and for some the files and the
+    // queue row): the safe answer, reading only, is the default.
+    if (m_dialogs.MsgSimNaoDestrutivaBD(d.message, {}, declarationTarget(key)) != Dialogs::mrYes)
         return Opening::ReadOnly;
     if (d.removeGeneratedOnYes && !removeGeneratedFiles(key))
         m_dialogs.MsgErro(m_error); // the opening goes on: the declaration must be generated again anyway
@@ -127,7 +144,7 @@ DeclarationLifecycle::Deletion DeclarationLifecycle::remove(const DeclarationKey
     if (!readState(key, &gerada, &state))
         return Deletion::Failed;
     const DeleteDecision d = decideDelete(gerada, state);
-    if (m_dialogs.MsgSimNaoBD(d.question) != Dialogs::mrYes)
+    if (m_dialogs.MsgSimNaoDestrutivaBD(d.question, {}, declarationTarget(key)) != Dialogs::mrYes)
         return Deletion::Declined;
     ZivStore store(m_db);
     if (!store.cascadeDelete(key)) {

@@ -48,6 +48,10 @@ DeleteDecision decideDelete(const QString &gerada, const QueueState &queue);
 bool generatedFilePaths(const DeclarationKey &key, const QString &dirArquivos, QStringList *paths,
                         QString *why = nullptr);
 
+// What a question about `key` acts on, in words a user recognises: "ZIV de 28.100.002-0, ano
+// 2004, meses 01 a 12, Normal".
+QString declarationTarget(const DeclarationKey &key);
+
 class DeclarationLifecycle
 {
 public:

@@ -1,5 +1,7 @@
 #include "declaration/store/zivstore.h"
 
+#include "runtime/masks.h"
+
 #include "registers/database.h"
 #include "registers/schema.h"
 
@@ -72,7 +74,7 @@ std::optional<QList<ZivStore::TaxpayerRow>> ZivStore::taxpayers(SearchMode mode,
                                                  : QStringLiteral("AND c.Con_Nome LIKE ? ESCAPE '\\'");
         q.prepare(sql + order);
         if (withFilter)
-            q.addBindValue(likePrefixPattern(prefix.trimmed()));
+            q.addBindValue(likePrefixPattern(mode == SearchMode::Inscricao ? InscricaoDigitada(prefix) : prefix.trimmed()));
         if (!q.exec()) {
             m_error = q.lastError().text();
             return std::nullopt;
@@ -85,11 +87,9 @@ std::optional<QList<ZivStore::TaxpayerRow>> ZivStore::taxpayers(SearchMode mode,
         *filtered = false;
     if (!prefix.trimmed().isEmpty()) {
         std::optional<QList<TaxpayerRow>> rows = run(true);
-        if (!rows || !rows->isEmpty()) {
-            if (filtered)
-                *filtered = rows.has_value();
-            return rows;
-        }
+        if (filtered)
+            *filtered = rows.has_value();
+        return rows;
     }
     return run(false);
 }

@@ -35,9 +35,10 @@ public:
     };
     enum class SearchMode { Inscricao, RazaoSocial };
     // The taxpayers of the state that have an ICMS regime, by registration. With a search text,
-    // only those whose registration or name begins with it; when none does, the whole list
-    // (*filtered tells which). Nothing (and errorString()) when the list cannot be read, so a
-    // failed read is never shown as an empty list.
+    // only those whose registration (typed masked or bare) or name begins with it, which may be
+    // none: a search that finds nothing says so instead of showing everyone (*filtered tells
+    // whether a search was applied). Nothing (and errorString()) when the list cannot be read,
+    // so a failed read is never shown as an empty list.
     std::optional<QList<TaxpayerRow>> taxpayers(SearchMode mode = SearchMode::RazaoSocial,
                                                 const QString &prefix = QString(), bool *filtered = nullptr);
 

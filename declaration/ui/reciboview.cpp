@@ -4,6 +4,7 @@
 #include "declaration/store/zivstore.h"
 #include "runtime/dialogs.h"
 #include "runtime/ui/formshow.h"
+#include "runtime/ui/windowgeometry.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -49,7 +50,8 @@ ReciboView::ReciboView(const QList<ReciboDados> &recibos, QWidget *parent)
     setWindowTitle(QStringLiteral("Protocolo da ZIV"));
     configure(*printer());
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { paint(p, m_recibos); });
-    resize(900, 760);
+    // As large as the screen allows below the launcher's bar, then as the user leaves it.
+    KeepGeometry(this, QStringLiteral("ReciboView"), QSizeF(0.7, 1.0));
 }
 
 void ReciboView::configure(QPrinter &printer)

@@ -8,7 +8,9 @@
 #include "declaration/ui/zivlistmodels.h"
 #include "runtime/dialogs.h"
 #include "runtime/ui/formshow.h"
+#include "runtime/ui/screenrules.h"
 #include "runtime/ui/screenutil.h"
+#include "runtime/ui/windowgeometry.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -55,11 +57,13 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
     setModal(true);
 
     auto *search = new QGroupBox(QStringLiteral("Busca de Contribuinte"), this);
-    m_byInscricao = new QRadioButton(QStringLiteral("Por Inscrição"), search);
-    m_byNome = new QRadioButton(QStringLiteral("Por Razão Social"), search);
+    m_byInscricao = new QRadioButton(QStringLiteral("Por &Inscrição"), search);
+    m_byNome = new QRadioButton(QStringLiteral("Por Ra&zão Social"), search);
     m_byNome->setChecked(true);
     m_search = new QLineEdit(search);
     m_search->setProperty(kSemVinculo, true);
+    m_search->setPlaceholderText(QStringLiteral("Digite aqui para buscar o contribuinte"));
+    m_search->setClearButtonEnabled(true);
     auto *sl = new QHBoxLayout(search);
     sl->addWidget(m_byInscricao);
     sl->addWidget(m_byNome);
@@ -77,6 +81,7 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
     m_declarationView->horizontalHeader()->resizeSection(DeclarationListModel::ColTipoRetificadora, 150);
 
     auto *nav = new QHBoxLayout;
+    QList<QWidget *> navButtons;
     const struct {
         const char *text;
         const char *tip;
@@ -91,6 +96,7 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
         b->setMaximumWidth(40);
         connect(b, &QPushButton::clicked, this, n.slot);
         nav->addWidget(b);
+        navButtons << b;
     }
     nav->addStretch();
 
@@ -100,7 +106,7 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
         void (TSel_ContribuinteZiv::*slot)();
     } buttons[] = {{"&Nova ZIV", &TSel_ContribuinteZiv::novaZiv},
                    {"&Movimento", &TSel_ContribuinteZiv::movimento},
-                   {"Excluir ZIV", &TSel_ContribuinteZiv::excluirZiv},
+                   {"&Excluir ZIV", &TSel_ContribuinteZiv::excluirZiv},
                    {"&Sair", &TSel_ContribuinteZiv::sair}};
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(b.text), this);
@@ -128,7 +134,6 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
     layout->addWidget(m_declarationView, 2);
     layout->addLayout(actions);
     layout->addWidget(m_status);
-    resize(760, 560);
 
     connect(m_search, &QLineEdit::editingFinished, this, &TSel_ContribuinteZiv::buscar);
     connect(m_taxpayerView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -140,7 +145,16 @@ TSel_ContribuinteZiv::TSel_ContribuinteZiv(const QSqlDatabase &db, Dialogs &dial
         if (s == Qt::ApplicationActive && isVisible())
             releituraDasListas(currentDeclaration());
     });
-    InstalarEnterComoTab(this);
+    // Tab as the eye reads: search, taxpayers and their navigation, declarations, buttons.
+    QList<QWidget *> order{m_byInscricao, m_byNome, m_search, m_taxpayerView};
+    order << navButtons << m_declarationView;
+    for (QPushButton *b : std::as_const(m_buttons))
+        order << b;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    AplicarRegrasDeTela(this);
+    // Large enough to show many taxpayers on a large screen; the user's own size from then on.
+    KeepGeometry(this, QStringLiteral("TSel_ContribuinteZiv"));
 
     {
         WaitCursor wait;
@@ -232,6 +246,10 @@ void TSel_ContribuinteZiv::buscar()
         m_byInscricao->isChecked() ? ZivStore::SearchMode::Inscricao : ZivStore::SearchMode::RazaoSocial;
     reloadTaxpayers(mode, m_search->text());
     goToTaxpayer(0);
+    if (m_filtered && m_taxpayers->rowCount() == 0)
+        m_status->showMessage(QStringLiteral("Nenhum contribuinte encontrado para \"%1\".").arg(m_search->text().trimmed()));
+    else
+        m_status->clearMessage();
 }
 
 void TSel_ContribuinteZiv::clearFilterWhenBlank()

@@ -43,6 +43,7 @@ public:
     QTableView *declarationView() const { return m_declarationView; }
     QLineEdit *searchBox() const { return m_search; }
     QRadioButton *byInscricao() const { return m_byInscricao; }
+    QStatusBar *statusBar() const { return m_status; }
     QPushButton *button(const QString &text) const;
 
     // The selected declaration; empty key when none.

@@ -3,6 +3,7 @@
 #include "declaration/ui/validarziv.h"
 #include "declaration/validation/validacaorun.h"
 #include "runtime/dialogs.h"
+#include "runtime/ui/windowgeometry.h"
 
 namespace zul {
 
@@ -37,6 +38,7 @@ TSel_ValidaZIV::TSel_ValidaZIV(const QSqlDatabase &db, Dialogs &dialogs, const Q
     , m_dirArquivos(dirArquivos)
     , m_entryScreenOpen(entryScreenOpen)
 {
+    KeepGeometry(this, QStringLiteral("TSel_ValidaZIV"));
     list()->reload();
 }
 

@@ -3,6 +3,7 @@
 #include "declaration/ui/datafolderthread.h"
 #include "declaration/ui/reciboview.h"
 #include "runtime/dialogs.h"
+#include "runtime/ui/windowgeometry.h"
 
 #include <QMutex>
 #include <QProgressDialog>
@@ -57,6 +58,7 @@ TSel_ZIV_Gera::TSel_ZIV_Gera(const QSqlDatabase &db, Dialogs &dialogs, const QSt
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
     mainLayout()->addWidget(m_status);
+    KeepGeometry(this, QStringLiteral("TSel_ZIV_Gera"));
 
     m_thread = new DataFolderThread(this);
     connect(m_thread, &DataFolderThread::finished, this, &TSel_ZIV_Gera::finish);

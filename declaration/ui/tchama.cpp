@@ -26,15 +26,16 @@ Tchama::Tchama(QWidget *parent)
     QMenu *cadastro = menuBar()->addMenu(QStringLiteral("&Cadastro"));
     cadastro->addAction(QStringLiteral("&ZIV"), this, &Tchama::cadastroZiv);
     QMenu *rotina = menuBar()->addMenu(QStringLiteral("&Rotina"));
-    rotina->addAction(QStringLiteral("Validar ZIVs"), this, &Tchama::validarZivs);
-    rotina->addAction(QStringLiteral("Gerar ZIVs"), this, &Tchama::gerarZivs);
-    QMenu *importar = rotina->addMenu(QStringLiteral("Importar"));
+    rotina->addAction(QStringLiteral("&Validar ZIVs"), this, &Tchama::validarZivs);
+    rotina->addAction(QStringLiteral("&Gerar ZIVs"), this, &Tchama::gerarZivs);
+    QMenu *importar = rotina->addMenu(QStringLiteral("&Importar"));
     importar->menuAction()->setStatusTip(QStringLiteral("Importar Dados TXT"));
     importar->addAction(QStringLiteral("Contribuinte - TXT"), this, &Tchama::importarContribuintes);
     importar->addAction(QStringLiteral("ZIV - TXT"), this, &Tchama::importarDados);
     importar->addAction(QStringLiteral("Arquivo gerado pelo sistema ZIV"), this, &Tchama::importarArquivo);
-    rotina->addAction(QStringLiteral("Retificar ZIV"), this, &Tchama::retificarZiv);
-    QMenu *sair = menuBar()->addMenu(QStringLiteral("Sai&r"));
+    rotina->addAction(QStringLiteral("Re&tificar ZIV"), this, &Tchama::retificarZiv);
+    // Alt+R is "Rotina"'s; "Sair" takes its own letter.
+    QMenu *sair = menuBar()->addMenu(QStringLiteral("&Sair"));
     sair->addAction(QStringLiteral("&Sair do Sistema"), this, &QWidget::close);
 
     QFont big = font();

@@ -7,6 +7,8 @@
 #include "runtime/dialogs.h"
 #include "runtime/mensagem.h"
 #include "runtime/ui/formshow.h"
+#include "runtime/ui/screenrules.h"
+#include "runtime/ui/windowgeometry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -148,7 +150,8 @@ void TValidarZIV::build()
     layout->addWidget(m_progress);
     layout->addWidget(m_report, 1);
     layout->addLayout(buttons);
-    resize(820, 560);
+    AplicarRegrasDeTela(this);
+    KeepGeometry(this, QStringLiteral("TValidarZIV"));
 
     m_thread = new DataFolderThread(this);
     connect(m_thread, &DataFolderThread::finished, this, &TValidarZIV::finish);
@@ -260,7 +263,8 @@ void TValidarZIV::runHere()
                                       .arg(item.key.display(), item.failure));
     }
     m_imprimir->setEnabled(m_result.canPrint());
-    m_pdf->setEnabled(m_result.canPrint());
+    // A clean result is worth keeping too: the PDF is offered whenever there is a report.
+    m_pdf->setEnabled(!m_lines.isEmpty());
 }
 
 void TValidarZIV::appendLines(const QStringList &lines)
@@ -323,7 +327,7 @@ void TValidarZIV::finish()
                               .arg(which.join(QLatin1Char('\n'))));
     }
     m_imprimir->setEnabled(m_result.canPrint());
-    m_pdf->setEnabled(m_result.canPrint());
+    m_pdf->setEnabled(!m_lines.isEmpty());
     m_gerar->setEnabled(!m_entryScreenOpen && m_result.anyPassed());
 }
 

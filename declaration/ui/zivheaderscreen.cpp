@@ -1,8 +1,12 @@
 #include "declaration/ui/zivheaderscreen.h"
 
 #include "declaration/store/editvisit.h"
+#include "declaration/store/lifecycle.h"
 #include "runtime/dialogs.h"
 #include "runtime/masks.h"
+#include "runtime/ui/screenrules.h"
+#include "runtime/ui/unsavedinputguard.h"
+#include "runtime/ui/windowgeometry.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -32,8 +36,8 @@ ZivHeaderScreen::ZivHeaderScreen(EditVisit &visit, Dialogs &dialogs, Mode mode,
     setModal(true);
 
     auto *top = new QHBoxLayout;
+    m_gravar = new QPushButton(QStringLiteral("&Gravar"), this);
     m_retornar = new QPushButton(QStringLiteral("&Retornar"), this);
-    m_gravar = new QPushButton(QStringLiteral("Gravar"), this);
     top->addWidget(m_gravar);
     top->addWidget(m_retornar);
     top->addStretch();
@@ -88,8 +92,24 @@ ZivHeaderScreen::ZivHeaderScreen(EditVisit &visit, Dialogs &dialogs, Mode mode,
     layout->addWidget(m_status);
     resize(560, 360);
 
+    // Tab as the eye reads: the buttons at the top, then the fields from top to bottom.
+    setTabOrder(m_gravar, m_retornar);
+    setTabOrder(m_retornar, m_inscricao);
+    setTabOrder(m_inscricao, m_tipo);
+    setTabOrder(m_tipo, m_ano);
+    setTabOrder(m_ano, m_mesI);
+    setTabOrder(m_mesI, m_mesF);
+    setTabOrder(m_mesF, m_retificadora);
+    AplicarRegrasDeTela(this);
+    KeepGeometry(this, QStringLiteral("ZivHeaderScreen"), QSizeF());
+    m_guard = new UnsavedInputGuard(this, m_dialogs, [this] {
+        if (const std::optional<HeaderDraft::Header> h = m_draft.current())
+            return declarationTarget(h->key);
+        return QStringLiteral("Nova ZIV");
+    });
+
     connect(m_gravar, &QPushButton::clicked, this, &ZivHeaderScreen::gravar);
-    connect(m_retornar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_retornar, &QPushButton::clicked, this, &ZivHeaderScreen::retornar);
     connect(m_inscricao, &QComboBox::currentIndexChanged, this, &ZivHeaderScreen::taxpayerChanged);
     connect(m_tipo, &QComboBox::currentIndexChanged, this, &ZivHeaderScreen::tipoChanged);
 
@@ -188,8 +208,10 @@ void ZivHeaderScreen::gravar()
     if (m_mode == Mode::Edit || m_saved) {
         if (const RuleResult r = m_draft.update(m_retificadora->currentData()))
             showRefusal(*r);
-        else
+        else {
+            m_guard->setClean();
             m_status->showMessage(QStringLiteral("ZIV gravada; ela deverá ser validada e gerada novamente."));
+        }
         return;
     }
     HeaderDraft::Header h;
@@ -203,9 +225,17 @@ void ZivHeaderScreen::gravar()
         return;
     }
     m_saved = true;
+    m_guard->setClean();
     lockIdentification();
     m_status->showMessage(QStringLiteral("ZIV gravada"));
     m_retornar->setFocus();
+}
+
+// "&Retornar" closes the screen; what was typed and not saved is dropped only if the user says so.
+void ZivHeaderScreen::retornar()
+{
+    if (m_guard->confirmDiscard())
+        accept();
 }
 
 // The rules' refusal is shown (unless a question already said it) and the field it names focused.

@@ -20,6 +20,7 @@ namespace zul {
 
 class Dialogs;
 class EditVisit;
+class UnsavedInputGuard;
 
 class ZivHeaderScreen : public QDialog
 {
@@ -43,8 +44,11 @@ public:
     QPushButton *gravarButton() const { return m_gravar; }
     QPushButton *retornarButton() const { return m_retornar; }
 
+    UnsavedInputGuard *unsavedInput() const { return m_guard; }
+
 public Q_SLOTS:
     void gravar();
+    void retornar();
 
 private:
     void taxpayerChanged();
@@ -76,6 +80,7 @@ private:
     QPushButton *m_gravar = nullptr;
     QPushButton *m_retornar = nullptr;
     QStatusBar *m_status = nullptr;
+    UnsavedInputGuard *m_guard = nullptr;
 };
 
 } // namespace zul

@@ -16,8 +16,9 @@ public:
 
     explicit TaxpayerListModel(QObject *parent = nullptr);
 
-    // Rereads the list, filtered on a prefix of the registration or the name; a prefix that
-    // matches nothing leaves the list whole (*filtered tells whether the filter took effect).
+    // Rereads the list, filtered on a prefix of the registration (masked or bare) or the name;
+    // a prefix that matches nothing gives an empty list (*filtered tells whether a filter was
+    // applied).
     // False, with the list emptied, when it cannot be read (store.errorString()).
     bool reload(ZivStore &store, ZivStore::SearchMode mode, const QString &prefix, bool *filtered);
 

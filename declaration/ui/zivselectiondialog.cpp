@@ -1,6 +1,7 @@
 #include "declaration/ui/zivselectiondialog.h"
 
 #include "runtime/dialogs.h"
+#include "runtime/ui/screenrules.h"
 #include "runtime/ui/screenutil.h"
 
 #include <QCloseEvent>
@@ -39,8 +40,8 @@ ZivSelectionDialog::ZivSelectionDialog(const QString &caption, const QString &he
     m_layout->addWidget(new QLabel(heading, this));
     m_layout->addWidget(m_list, 1);
     m_layout->addLayout(actions);
-    resize(820, 520);
-    InstalarEnterComoTab(this);
+    resize(820, 520); // each screen then gives itself its user's geometry (KeepGeometry)
+    AplicarRegrasDeTela(this);
 }
 
 QPushButton *ZivSelectionDialog::button(const QString &text) const

@@ -163,8 +163,8 @@ ZivTickList::ZivTickList(Loader loader, Dialogs &dialogs, QWidget *parent)
 {
     auto *search = new QGroupBox(QStringLiteral("Busca"), this);
     search->setProperty(kSemVinculo, true);
-    m_byInscricao = new QRadioButton(QStringLiteral("Por Inscrição"), search);
-    m_byNome = new QRadioButton(QStringLiteral("Por Razão Social"), search);
+    m_byInscricao = new QRadioButton(QStringLiteral("Por &Inscrição"), search);
+    m_byNome = new QRadioButton(QStringLiteral("Por Ra&zão Social"), search);
     m_byNome->setChecked(true);
     m_search = new QLineEdit(search);
     auto *sl = new QHBoxLayout(search);
@@ -252,27 +252,23 @@ void ZivTickList::reload()
 
 void ZivTickList::buscar()
 {
-    const QString text = m_search->text().trimmed();
     const bool byIe = m_byInscricao->isChecked();
+    // A registration is found typed as the list shows it ("28.100.002") or bare.
+    const QString text = byIe ? InscricaoDigitada(m_search->text()) : m_search->text().trimmed();
     if (text == m_appliedSearch && (text.isEmpty() || byIe == m_appliedByInscricao))
         return;
     const DeclarationKey before = currentKey();
     QList<ZivTickRow> rows;
     if (!load(text, byIe, &rows))
         return;
-    if (!text.isEmpty() && rows.isEmpty()) {
-        // Nothing begins with the text: the filter goes and the grid stays where it was.
-        if (!m_appliedSearch.isEmpty() && load(QString(), false, &rows)) {
-            m_model->setRows(rows, true);
-            goTo(qMax(0, m_model->find(before)));
-        }
-        m_appliedSearch.clear();
-        return;
-    }
     m_appliedSearch = text;
     m_appliedByInscricao = byIe;
     m_model->setRows(rows, true);
     goTo(text.isEmpty() ? qMax(0, m_model->find(before)) : 0);
+    // Nothing begins with the text: the list says so rather than passing everything off as the
+    // result. The ticks stay, and a blank search brings every row back.
+    if (!text.isEmpty() && rows.isEmpty())
+        m_count->setText(QStringLiteral("Nenhuma ZIV encontrada para \"%1\".").arg(m_search->text().trimmed()));
 }
 
 int ZivTickList::currentRow() const

@@ -1,7 +1,8 @@
 #pragma once
 // The tick-box list of declarations that the validation and generation selection screens share:
 // a read-only grid (registration, year, first month, last month, name, type) with a tick per
-// row, a search box in upper case that keeps the rows whose registration ("Por Inscrição") or
+// row, a search box in upper case that keeps the rows whose registration ("Por Inscrição", typed
+// masked or bare) or
 // name ("Por Razão Social") begins with the typed text, and the four buttons that move to the
 // first, previous, next and last row.
 //
@@ -86,14 +87,16 @@ public:
     QLineEdit *searchBox() const { return m_search; }
     QRadioButton *byInscricao() const { return m_byInscricao; }
     QRadioButton *byNome() const { return m_byNome; }
+    // The count of ticked declarations, or that a search found nothing.
+    QLabel *countLabel() const { return m_count; }
     // The row the grid stands on, -1 when the list is empty.
     int currentRow() const;
     DeclarationKey currentKey() const;
     QList<DeclarationKey> tickedKeys() const { return m_model->tickedKeys(); }
 
 public Q_SLOTS:
-    // Keeps the rows that begin with the search text and stands on the first; when none does,
-    // the whole list comes back and the grid stays on the declaration it stood on.
+    // Keeps the rows that begin with the search text (a registration masked or bare) and stands
+    // on the first; when none does, the list is empty and says that nothing was found.
     void buscar();
     void primeiro();
     void anterior();

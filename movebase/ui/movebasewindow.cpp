@@ -1,5 +1,7 @@
 #include "movebase/ui/movebasewindow.h"
 
+#include "runtime/ui/windowgeometry.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -27,6 +29,8 @@ MoveBaseWindow::MoveBaseWindow(const UpgradeFolders &folders, QWidget *parent)
     layout->addWidget(m_iniciar);
     connect(m_iniciar, &QPushButton::clicked, this, &MoveBaseWindow::start);
     resize(520, 320);
+    // The size the user gave it last time; it always opens centred (centre()), as a run's log.
+    KeepGeometry(this, QStringLiteral("MoveBaseWindow"), QSizeF());
 }
 
 MoveBaseWindow::~MoveBaseWindow()

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace zul;
@@ -71,8 +73,7 @@ private slots:
         QTest::newRow("count") << "quantidade" << QVariant(1234) << "1.234";
         QTest::newRow("small count") << "quantidade" << QVariant(7) << "7";
         QTest::newRow("registration") << "inscricao" << QVariant("281234567") << "28.123.456-7";
-        QTest::newRow("phone") << "telefone" << QVariant("653221234") << "(65) 322-1234";
-        QTest::newRow("no phone") << "telefone" << QVariant("") << "";
+        QTest::newRow("short registration, as stored") << "inscricao" << QVariant("2812345") << "2812345";
         QTest::newRow("generation time") << "datahora" << QVariant("2009-01-15T10:30:05") << "15/01/2009 10:30:05";
     }
     void formats()
@@ -87,8 +88,6 @@ private slots:
             got = Recibo::formatarQuantidade(value);
         else if (kind == QLatin1String("inscricao"))
             got = Recibo::formatarInscricao(value.toString());
-        else if (kind == QLatin1String("telefone"))
-            got = Recibo::formatarTelefone(value.toString());
         else
             got = Recibo::formatarDataHora(value);
         QCOMPARE(got, shown);
@@ -164,7 +163,6 @@ private slots:
         QCOMPARE(textAt(items, "OutrosDeb"), QString()); // NULL in the assessment row
         QCOMPARE(textAt(items, "DiferencialAliquota"), QStringLiteral("1.234.567,80"));
         QCOMPARE(textAt(items, "SubstituicaoTributaria"), QStringLiteral("0,00"));
-        QCOMPARE(textAt(items, "Con_Fone"), QStringLiteral("(65) 322-1234"));
         QCOMPARE(textAt(items, QString::fromUtf8("Apuração de ICMS")), QString::fromUtf8("Apuração de ICMS"));
         for (const ReciboItem &i : items) {
             if (i.name == QLatin1String("SaldoCredorTransferir")) {
@@ -184,6 +182,77 @@ private slots:
         QCOMPARE(textAt(items, "Ziv_E_TotalNF"), QStringLiteral("12.345,67"));
         QCOMPARE(textAt(items, "SaldoCredorTransferir"), QStringLiteral("<ausente>"));
         QCOMPARE(textAt(items, "DiferencialAliquota"), QStringLiteral("<ausente>"));
+    }
+
+    // Every masked field of the page, from real-looking stored values: the printed text, and
+    // never a mask's placeholder. `stored` sets columns of the taxpayer ("Contribuinte") or of
+    // its accountant ("Responsavel").
+    void maskedFields_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("printed");
+        auto row = [](const char *name, const char *table, QVariantMap stored, const char *item, const char *printed) {
+            QTest::newRow(name) << QString::fromLatin1(table) << stored << QString::fromLatin1(item)
+                                << QString::fromUtf8(printed);
+        };
+        row("landline, 8 digits", "Contribuinte", {{"Con_DDDFone", "65"}, {"Con_Fone", "33221100"}}, "Con_Fone",
+            "(65) 3322-1100");
+        row("mobile, 9 digits", "Contribuinte", {{"Con_DDD2", "65"}, {"Con_Fone2", "998765432"}}, "Con_Fone2",
+            "(65) 99876-5432");
+        row("older 7 digits", "Contribuinte", {{"Con_DDDFone", "65"}, {"Con_Fone", "3221100"}}, "Con_Fone",
+            "(65) 322-1100");
+        row("area code inside the number", "Contribuinte", {{"Con_DDDFone", QVariant()}, {"Con_Fone", "6533221100"}},
+            "Con_Fone", "(65) 3322-1100");
+        row("no area code", "Contribuinte", {{"Con_DDD2", QVariant()}, {"Con_Fone2", "33221100"}}, "Con_Fone2",
+            "3322-1100");
+        row("no second phone", "Contribuinte", {{"Con_DDD2", QVariant()}, {"Con_Fone2", QVariant()}}, "Con_Fone2", "");
+        row("CNPJ", "Contribuinte", {{"End_CPF", "12345678000195"}}, "End_CPF", "12.345.678/0001-95");
+        row("CPF of a rural producer", "Contribuinte", {{"End_CPF", "12345678909"}}, "End_CPF", "123.456.789-09");
+        row("CNPJ missing a digit, as stored", "Contribuinte", {{"End_CPF", "1234567800019"}}, "End_CPF",
+            "1234567800019");
+        row("registration", "Contribuinte", {}, "Con_IECNPJCPF", "28.123.456-7");
+        row("accountant's CPF", "Responsavel", {}, "Resp_CPF", "123.456.789-09");
+        row("accountant's phone", "Responsavel", {{"Resp_DDDFone", "65"}, {"Resp_Fone", "33334444"}}, "Resp_Fone",
+            "(65) 3333-4444");
+        row("accountant's fax, 9 digits", "Responsavel", {{"Resp_DDDFAX", "66"}, {"Resp_FAX", "933335555"}}, "Resp_Fax",
+            "(66) 93333-5555");
+    }
+    void maskedFields()
+    {
+        QFETCH(QString, table);
+        QFETCH(QVariantMap, stored);
+        QFETCH(QString, item);
+        QFETCH(QString, printed);
+        zultest::TestInstall install;
+        QVERIFY2(install.ok(), qPrintable(install.error()));
+        const QSqlDatabase db = install.db();
+        QVERIFY(zultest::insertGeneratableTaxpayer(db, kKey.inscricao, QStringLiteral("Loja"), 1, 500010, kCpf));
+        QVERIFY(zultest::insertAccountant(db, kCpf, QString::fromUtf8("José da Silva")));
+        QVERIFY(zultest::insertValidatedDeclaration(db, kKey));
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            QSqlQuery q(db);
+            const bool taxpayer = table == QLatin1String("Contribuinte");
+            QVERIFY(q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                  .arg(table, it.key(), taxpayer ? QStringLiteral("Con_IECNPJCPF")
+                                                                 : QStringLiteral("Resp_CPF"))));
+            q.addBindValue(it.value());
+            q.addBindValue(taxpayer ? kKey.inscricao : kCpf);
+            QVERIFY2(q.exec() && q.numRowsAffected() == 1, qPrintable(q.lastError().text()));
+        }
+        for (ReciboModelo modelo : {ReciboModelo::Ordinario, ReciboModelo::MicroEmpresa}) {
+            ReciboDados d;
+            QString error;
+            QVERIFY2(Recibo::reunir(db, kKey, modelo, &d, &error), qPrintable(error));
+            const QList<ReciboItem> items = Recibo::itens(d);
+            const QString name = modelo == ReciboModelo::MicroEmpresa && item == QLatin1String("Con_IECNPJCPF")
+                ? QStringLiteral("Contrib_InscEstad")
+                : item;
+            QCOMPARE(textAt(items, name), printed);
+            for (const ReciboItem &i : items)
+                QVERIFY2(!i.text.contains(QLatin1Char('_')), qPrintable(i.name + QStringLiteral(": ") + i.text));
+        }
     }
 
     // Ink where the layout puts text; none where a missing row leaves its fields blank.

@@ -67,6 +67,28 @@ private:
     QString receipt() const { return DirArquivos + QStringLiteral("P3456781.C04"); }
 
 private Q_SLOTS:
+    // What the lifecycle's questions name, so the user sees which declaration Yes acts on.
+    void targetNamesTheDeclaration_data()
+    {
+        QTest::addColumn<DeclarationKey>("key");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("monthly") << DeclarationKey{QStringLiteral("283456789"), QStringLiteral("2004"), QStringLiteral("00"),
+                                                   QStringLiteral("03"), ZivNormal}
+                                 << QStringLiteral("ZIV de 28.345.678-9, ano 2004, mês 03, Normal");
+        QTest::newRow("a period") << DeclarationKey{QStringLiteral("281000020"), QStringLiteral("2005"), QStringLiteral("01"),
+                                                    QStringLiteral("12"), ZivRetificadora}
+                                  << QStringLiteral("ZIV de 28.100.002-0, ano 2005, meses 01 a 12, Retificadora");
+        QTest::newRow("unknown type") << DeclarationKey{QStringLiteral("281000020"), QStringLiteral("2005"),
+                                                        QStringLiteral("01"), QStringLiteral("12"), 9}
+                                      << QStringLiteral("ZIV de 28.100.002-0, ano 2005, meses 01 a 12, tipo 9");
+    }
+    void targetNamesTheDeclaration()
+    {
+        QFETCH(DeclarationKey, key);
+        QFETCH(QString, named);
+        QCOMPARE(declarationTarget(key), named);
+    }
+
     void opening_data()
     {
         QTest::addColumn<QString>("gerada");

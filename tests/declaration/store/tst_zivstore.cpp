@@ -192,13 +192,24 @@ private Q_SLOTS:
         QCOMPARE(byIe.size(), 1);
         QCOMPARE(byIe[0].nome, QStringLiteral("Mercearia Sol"));
 
-        // Wildcards typed by the user are text, not patterns; no match leaves the list whole.
+        // The registration as the screens show it, masked or bare, finds the taxpayer.
+        for (const QString &typed : {QStringLiteral("28.345.678"), QStringLiteral("28.345.678-9"),
+                                     QStringLiteral(" 2834567 "), QStringLiteral("28.3")}) {
+            auto masked = *store.taxpayers(ZivStore::SearchMode::Inscricao, typed, &filtered);
+            QVERIFY2(filtered && masked.size() == 1, qPrintable(typed));
+            QCOMPARE(masked[0].inscricao, QStringLiteral("283456789"));
+        }
+
+        // Wildcards typed by the user are text, not patterns; no match is an empty list, never
+        // the whole list passed off as a result.
         auto none = *store.taxpayers(ZivStore::SearchMode::RazaoSocial, QStringLiteral("%"), &filtered);
-        QVERIFY(!filtered);
-        QCOMPARE(none.size(), 2);
+        QVERIFY(filtered);
+        QCOMPARE(none.size(), 0);
         auto quote = *store.taxpayers(ZivStore::SearchMode::RazaoSocial, QStringLiteral("x' OR '1'='1"), &filtered);
-        QVERIFY(!filtered);
-        QCOMPARE(quote.size(), 2);
+        QVERIFY(filtered);
+        QCOMPARE(quote.size(), 0);
+        auto otherState = *store.taxpayers(ZivStore::SearchMode::Inscricao, QStringLiteral("29.111"), &filtered);
+        QCOMPARE(otherState.size(), 0);
 
         // A list that cannot be read is no empty list.
         QVERIFY(q.exec(QStringLiteral("DROP TABLE Contribuinte")));

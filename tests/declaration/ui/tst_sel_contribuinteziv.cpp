@@ -5,18 +5,21 @@
 #include "common/testinstall.h"
 #include "declaration/store/entregalookup.h"
 #include "declaration/ui/sel_contribuinteziv.h"
+#include "declaration/ui/tchama.h"
 #include "declaration/ui/zivheaderscreen.h"
 #include "declaration/ui/zivlistmodels.h"
 #include "declaration/store/zivstore.h"
 #include "registers/database.h"
 #include "runtime/folders.h"
 #include "runtime/scripteddialogs.h"
+#include "runtime/ui/screenrules.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -159,11 +162,14 @@ private Q_SLOTS:
 
         // Deleting it asks 1093; No keeps everything, Yes removes the declaration, then its queue row.
         dialogs.script({Dialogs::mrNo});
-        list.button(QStringLiteral("Excluir ZIV"))->click();
+        list.button(QStringLiteral("&Excluir ZIV"))->click();
         QVERIFY(ZivStore(inst.db()).exists(march));
         dialogs.script({Dialogs::mrYes});
-        list.button(QStringLiteral("Excluir ZIV"))->click();
+        list.button(QStringLiteral("&Excluir ZIV"))->click();
         QCOMPARE(dialogs.numbers(), (QList<int>{1093, 1093}));
+        // A question that deletes has "Não" for its default answer and names the declaration.
+        QCOMPARE(dialogs.shown().first().kind, Dialogs::Kind::Destructive);
+        QVERIFY(dialogs.shown().first().text.contains(QStringLiteral("ZIV de 28.345.678-9, ano 2004, mês 03, Normal")));
         QVERIFY(!ZivStore(inst.db()).exists(march));
         QVERIFY(!EntregaLookup(inst.db()).state(march).exists);
         QCOMPARE(list.declarationModel()->rowCount(), 0);
@@ -197,6 +203,114 @@ private Q_SLOTS:
         list.sair();
         QCOMPARE(dialogs.numbers(), (QList<int>{86, 86}));
         QCOMPARE(list.result(), TSel_ContribuinteZiv::kSairDoSistema);
+    }
+
+    void maskedSearchFindsTheTaxpayer()
+    {
+        zultest::TestInstall inst(true);
+        QVERIFY2(inst.ok(), qPrintable(inst.error()));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281000020"), QStringLiteral("Mercearia Sol")));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Armazém Lua")));
+        ScriptedDialogs dialogs;
+        TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.byInscricao()->setChecked(true);
+        // Typed as the list shows it, then Enter: the search runs and the screen stays open.
+        list.searchBox()->setFocus();
+        QTest::keyClicks(list.searchBox(), QStringLiteral("28.100.002"));
+        QTest::keyClick(list.searchBox(), Qt::Key_Return);
+        QVERIFY(list.isVisible());
+        QCOMPARE(list.taxpayerModel()->rowCount(), 1);
+        QCOMPARE(list.currentTaxpayer(), QStringLiteral("281000020"));
+        // A search that finds nothing says so and shows nobody.
+        list.searchBox()->setText(QStringLiteral("28.999"));
+        list.buscar();
+        QCOMPARE(list.taxpayerModel()->rowCount(), 0);
+        QCOMPARE(list.declarationModel()->rowCount(), 0);
+        QCOMPARE(list.statusBar()->currentMessage(), QStringLiteral("Nenhum contribuinte encontrado para \"28.999\"."));
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // On the identification screen Enter moves from field to field and never closes it; closing it
+    // with a typed year asks first, and the answer's default keeps the screen.
+    void enterNeverClosesTheIdentificationScreen()
+    {
+        zultest::TestInstall inst(true);
+        QVERIFY2(inst.ok(), qPrintable(inst.error()));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol"), 2));
+        ScriptedDialogs dialogs;
+        TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
+        list.show();
+        onEntryScreen(
+            [&](ZivHeaderScreen *s) {
+                QVERIFY(QTest::qWaitForWindowActive(s));
+                s->anoField()->setFocus();
+                QTest::keyClicks(s->anoField(), QStringLiteral("2004"));
+                QTest::keyClick(s->anoField(), Qt::Key_Return);
+                QVERIFY(s->isVisible());
+                QCOMPARE(QApplication::focusWidget(), s->mesIField());
+                QTest::keyClick(s->mesIField(), Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), s->mesFField());
+                QVERIFY(s->isVisible());
+                QCOMPARE(s->anoField()->text(), QStringLiteral("2004"));
+                QVERIFY(dialogs.shown().isEmpty());
+                // "&Retornar" and Escape ask before dropping the year; the default answer stays.
+                s->retornarButton()->click();
+                QVERIFY(s->isVisible());
+                QTest::keyClick(s->mesFField(), Qt::Key_Escape);
+                QVERIFY(s->isVisible());
+                QCOMPARE(dialogs.shown().size(), 2);
+                QCOMPARE(dialogs.shown().first().kind, Dialogs::Kind::Destructive);
+                // Yes drops it.
+                dialogs.script({Dialogs::mrYes});
+                s->retornarButton()->click();
+                QVERIFY(!s->isVisible());
+            },
+            list.button(QStringLiteral("&Nova ZIV")), false);
+        QCOMPARE(list.declarationModel()->rowCount(), 0);
+    }
+
+    // Tab runs as the eye reads and leaves the lists without moving their rows; no two buttons
+    // or menu entries of a window share an Alt letter.
+    void keyboardOrderAndAltLetters()
+    {
+        zultest::TestInstall inst(true);
+        QVERIFY2(inst.ok(), qPrintable(inst.error()));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281111111"), QStringLiteral("Armazém Lua"), 2));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol"), 2));
+        ScriptedDialogs dialogs;
+        Tchama module;
+        QCOMPARE(mnemonicConflicts(&module), QStringList());
+        TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
+        QCOMPARE(mnemonicConflicts(&list), QStringList());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        list.taxpayerView()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), list.taxpayerView());
+        const int row = list.taxpayerView()->currentIndex().row();
+        QTest::keyClick(list.taxpayerView(), Qt::Key_Tab);
+        auto *next = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(next);
+        QCOMPARE(next->text(), QStringLiteral("|<"));
+        QCOMPARE(list.taxpayerView()->currentIndex().row(), row);
+
+        onEntryScreen(
+            [&](ZivHeaderScreen *s) {
+                QCOMPARE(mnemonicConflicts(s), QStringList());
+                QVERIFY(QTest::qWaitForWindowActive(s));
+                s->gravarButton()->setFocus();
+                QTRY_COMPARE(QApplication::focusWidget(), s->gravarButton());
+                QTest::keyClick(s->gravarButton(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), s->retornarButton());
+                QTest::keyClick(s->retornarButton(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), s->inscricaoField());
+                QTest::keyClick(s->inscricaoField(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), s->tipoField());
+                QTest::keyClick(s->tipoField(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), s->anoField());
+            },
+            list.button(QStringLiteral("&Nova ZIV")));
     }
 
     // Ending the application (the launcher's command 13) while a declaration is open ends the

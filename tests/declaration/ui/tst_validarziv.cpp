@@ -171,7 +171,8 @@ private Q_SLOTS:
             QCOMPARE(w->reportBox()->toPlainText(), report.join(QLatin1Char('\n')));
             QVERIFY(w->reportBox()->isReadOnly());
             QCOMPARE(w->button(QStringLiteral("&Imprimir"))->isEnabled(), imprimir);
-            QCOMPARE(w->button(QStringLiteral("Salvar &PDF"))->isEnabled(), imprimir);
+            // Printing follows the errors found; the PDF keeps any report, a clean one too.
+            QVERIFY(w->button(QStringLiteral("Salvar &PDF"))->isEnabled());
             QCOMPARE(w->button(QStringLiteral("&Gerar ZIV"))->isEnabled(), gerar);
             QCOMPARE(w->verificandoLabel()->text(), QStringLiteral("Processo concluído"));
             QCOMPARE(w->verificadasLabel()->text(), QString::asprintf("%4d", int(ticked.size())));
@@ -344,12 +345,16 @@ private Q_SLOTS:
 
         const QList<DeclarationKey> all{kFaulty, kNoEmail, kClean, kRetifying};
         QTest::newRow("registration prefix") << true << QStringLiteral("2822") << QList<DeclarationKey>{kNoEmail} << kNoEmail;
+        QTest::newRow("registration as the list shows it")
+            << true << QStringLiteral("28.22") << QList<DeclarationKey>{kNoEmail} << kNoEmail;
         QTest::newRow("name prefix, typed in lower case")
             << false << QStringLiteral("comercio") << QList<DeclarationKey>{kClean, kRetifying} << kClean;
-        // A wildcard typed by the user is only a character: nothing begins with it.
-        QTest::newRow("wildcards are text") << false << QStringLiteral("%") << all << kNoEmail;
-        QTest::newRow("nothing matches, the grid stays") << true << QStringLiteral("29") << all << kNoEmail;
-        QTest::newRow("name not at the start") << false << QStringLiteral("TESTE") << all << kNoEmail;
+        // A wildcard typed by the user is only a character: nothing begins with it. A search that
+        // finds nothing shows nothing, and says so.
+        QTest::newRow("wildcards are text") << false << QStringLiteral("%") << QList<DeclarationKey>{} << DeclarationKey();
+        QTest::newRow("nothing matches") << true << QStringLiteral("29") << QList<DeclarationKey>{} << DeclarationKey();
+        QTest::newRow("name not at the start")
+            << false << QStringLiteral("TESTE") << QList<DeclarationKey>{} << DeclarationKey();
     }
 
     void search()
@@ -373,7 +378,9 @@ private Q_SLOTS:
         QTest::keyClick(list->searchBox(), Qt::Key_Return);
         QCOMPARE(zultest::listedKeys(list), shown);
         QCOMPARE(list->currentKey(), current);
+        QCOMPARE(list->countLabel()->text().startsWith(QStringLiteral("Nenhuma ZIV encontrada")), shown.isEmpty());
         QVERIFY(dialogs.shown().isEmpty());
+        QVERIFY(screen.isVisible());
     }
 
     void ticksSurviveASearch()
