@@ -3,7 +3,9 @@
 #   scripts/screenshots.sh [build-dir]        (default: build)
 # A throw-away installation with three taxpayers and two declarations is made first; the
 # launcher ZUL is started, ZUL_Mod comes up below its bar, ZIV is brought up with the bar's
-# button, and the screens are opened with the keyboard. The images go to docs/screenshots/.
+# button, and the screens are opened with the keyboard; the list is resized by hand, and the
+# validation report's "Salvar PDF" shows Qt's file dialog in Portuguese. The images go to
+# docs/screenshots/.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -143,6 +145,11 @@ keys "$main" z
 list=$(window "Seleção Para Acesso à ZIV")
 shot ziv-lista.png
 
+# The list as the user leaves it: resized, it keeps that size the next time it opens.
+xdotool windowsize --sync "$list" 1100 700
+sleep 0.5
+shot ziv-lista-redimensionada.png
+
 keys "$list" alt+m
 header=$(window "Movimentação de ZIV")
 shot ziv-identificacao.png
@@ -156,8 +163,26 @@ keys "$list" alt+n
 header=$(window "Movimentação de ZIV")
 xdotool type --delay 50 2006
 shot ziv-nova.png
+# The typed year is not saved: "Retornar" asks before dropping it, and "Sim" drops it.
 keys "$header" alt+r
+question=$(window "Confirmação")
+keys "$question" alt+s
 keys "$list" alt+r
+
+# The validation report of the pending declaration, kept as a PDF: Qt's own file dialog.
+keys "$main" alt+r
+keys "$main" v
+selection=$(window "Seleção de ZIVs para Validação")
+keys "$selection" alt+t
+keys "$selection" alt+v
+report=$(window "Validar ZIV")
+sleep 2
+keys "$report" alt+p
+files=$(window "Salvar PDF")
+shot dialogo-arquivo.png
+keys "$files" Escape
+keys "$report" alt+r
+keys "$selection" alt+r
 
 # Closing the bar ends the modules too (command 13).
 xdotool mousemove --window "$bar" 1230 20 click 1

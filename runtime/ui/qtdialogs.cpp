@@ -64,7 +64,8 @@ int QtDialogs::present(Kind kind, Buttons buttons, const QString &text, int numb
     }
     QMessageBox box(m_parent ? m_parent : QApplication::activeWindow());
     QString title = QString::fromLatin1(kCaption);
-    if (number >= 0) {
+    // A question that destroys something is always titled as one, numbered or not.
+    if (number >= 0 || kind == Kind::Destructive) {
         switch (kind) {
         case Kind::Error: title = QStringLiteral("Erro"); break;
         case Kind::Information: title = QStringLiteral("Informação"); break;
