@@ -12,9 +12,10 @@ PACKAGES := cmake g++ make ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev qt6-translations-l10n \
 	libquazip1-qt6-dev libcurl4-openssl-dev libssl-dev zlib1g-dev gpgv gnupg \
 	fonts-dejavu-core fonts-liberation \
-	xvfb xauth x11-utils xdotool python3 poppler-utils imagemagick locales
+	xvfb xauth x11-utils xdotool python3 poppler-utils imagemagick locales \
+	dpkg-dev desktop-file-utils
 
-.PHONY: all deps build run test clean screenshots bench
+.PHONY: all deps build run test clean screenshots bench package
 
 all: build
 
@@ -46,6 +47,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The Debian package zul_<version>_<arch>.deb in $(BUILD_DIR) (install it with apt install ./zul_*.deb).
+package: build
+	cd $(BUILD_DIR) && cpack --config CPackConfig.cmake
 
 screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR)

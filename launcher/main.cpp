@@ -3,7 +3,7 @@
 
 #include "launcher/launcherbar.h"
 #include "launcher/modulehost.h"
-#include "runtime/settings.h"
+#include "registers/datafolder.h"
 #include "runtime/singleinstance.h"
 #include "runtime/ui/zulapplication.h"
 
@@ -24,10 +24,11 @@ int main(int argc, char *argv[])
     if (instance.claim() == zul::SingleInstance::Claim::AlreadyRunning)
         return 0;
 
+    // The suite's first start on this account makes the settings file, the folders and the seeded
+    // data folder, so the modules find them ready.
     QString error;
-    bool created = false;
-    if (!zul::ensureSettingsFile(&created, &error))
-        return refuse(error);
+    if (!zul::prepararInstalacao(&error))
+        return refuse(QStringLiteral("O ZUL não pode ser iniciado.\n\n%1").arg(error));
     zul::ModuleHost host(QCoreApplication::applicationDirPath());
     host.registerShippedModules();
     if (!host.listen(&error))

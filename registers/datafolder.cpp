@@ -7,8 +7,8 @@
 #include "runtime/folders.h"
 #include "runtime/money.h"
 #include "runtime/settings.h"
+#include "runtime/shippedfiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +17,8 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace zul {
 
 QString DataFolder::referenceDataDir()
@@ -24,11 +26,9 @@ QString DataFolder::referenceDataDir()
     const QString env = qEnvironmentVariable("ZUL_DATA_DIR");
     if (!env.isEmpty())
         return env;
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-        if (QFileInfo::exists(beside))
-            return beside;
-    }
+    const QString shipped = shippedFilesDir(QStringLiteral("data"));
+    if (!shipped.isEmpty())
+        return shipped;
     return QStringLiteral(ZUL_SOURCE_DATA_DIR);
 }
 
@@ -176,6 +176,17 @@ bool DataFolder::initialize(const QString &dirDados, const QString &dataDir, Dat
         return false;
     }
     r.createdDatabase = !QFile::exists(Database::databaseFile(dirDados));
+    // Every table of a new database is seeded from the reference folder. Without it (an
+    // installation that lost its shipped files) they would stay empty, and the programs would
+    // fail later with no message catalogue to explain why. Checked before the file is made, so
+    // the next start tries again instead of finding an empty database.
+    const auto noReferenceData = [&dataDir, error] {
+        *error = QStringLiteral("Os dados de referência não foram encontrados em %1; reinstale o sistema.")
+                     .arg(dataDir.isEmpty() ? QStringLiteral("(nenhuma pasta)") : dataDir);
+        return false;
+    };
+    if (r.createdDatabase && !QFileInfo(dataDir).isDir())
+        return noReferenceData();
 
     Database database;
     if (!database.open(dirDados, true)) {
@@ -208,6 +219,14 @@ bool DataFolder::initialize(const QString &dirDados, const QString &dataDir, Dat
         }
     }
 
+    // Tables missing from an existing database are seeded from the same folder.
+    const std::vector<const schema::Table *> tables = schema::allTables();
+    const bool creates = std::any_of(tables.begin(), tables.end(), [&existing](const schema::Table *t) {
+        return !existing.contains(QLatin1String(t->name), Qt::CaseInsensitive);
+    });
+    if (creates && !QFileInfo(dataDir).isDir())
+        return noReferenceData();
+
     Transaction tx(db);
     if (!tx.isActive()) {
         *error = tx.errorString();
@@ -228,7 +247,7 @@ bool DataFolder::initialize(const QString &dirDados, const QString &dataDir, Dat
             }
         }
     }
-    for (const schema::Table *t : schema::allTables()) {
+    for (const schema::Table *t : tables) {
         const QString name = QLatin1String(t->name);
         if (existing.contains(name, Qt::CaseInsensitive))
             continue;

@@ -45,7 +45,8 @@ class DataFolder
 {
 public:
     // Where the reference tables (one "<Table>.tsv" per table) are read from: $ZUL_DATA_DIR,
-    // else "data" beside the program, else the source tree's data folder.
+    // else the shipped "data" folder (../share/zul/data of an installed program, data/ beside a
+    // program of the build tree), else the source tree's data folder.
     static QString referenceDataDir();
 
     // Creates dados/zul.db in dirDados when missing, creates every missing table with its

@@ -36,7 +36,8 @@ int runInit(const QStringList &args, Io &io)
         io.out << "Pasta criada: " << f << '\n';
 
     zul::DataFolderReport report;
-    if (!zul::DataFolder::initialize(zul::DirDados, zul::DataFolder::referenceDataDir(), &report, &error)) {
+    const QString referenceData = zul::DataFolder::referenceDataDir();
+    if (!zul::DataFolder::initialize(zul::DirDados, referenceData, &report, &error)) {
         io.err << "zulctl init: não foi possível preparar a pasta de dados: " << error << '\n';
         return Failure;
     }
@@ -45,6 +46,8 @@ int runInit(const QStringList &args, Io &io)
     if (!report.createdTables.isEmpty())
         io.out << "Tabelas criadas: " << report.createdTables.size() << " (" << report.seededTables.size()
                << " com dados de referência, " << report.seededRows << " linhas)\n";
+    if (!report.seededTables.isEmpty())
+        io.out << "Dados de referência lidos de: " << referenceData << '\n';
     if (!createdSettings && createdFolders.isEmpty() && report.createdTables.isEmpty())
         io.out << "A instalação em " << zul::DirZUL << " já está pronta; nada foi alterado.\n";
     else

@@ -1,6 +1,7 @@
 #include "runtime/ui/ajuda.h"
 
 #include "runtime/dialogs.h"
+#include "runtime/shippedfiles.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,7 +13,12 @@ namespace zul {
 
 QString CaminhoAjuda(const QString &arquivo)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ajuda/") + arquivo);
+    // Where the help pages are shipped; when they are missing altogether the message names the
+    // place beside the program, where a user would look first.
+    QString dir = shippedFilesDir(QStringLiteral("ajuda"));
+    if (dir.isEmpty())
+        dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ajuda"));
+    return QDir(dir).filePath(arquivo);
 }
 
 bool AbrirAjuda(Dialogs &dialogs, const QString &arquivo, int topico)

@@ -1,5 +1,7 @@
 #include "shell/update/verificadorassinatura.h"
 
+#include "runtime/shippedfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +33,11 @@ QString VerificadorAssinatura::chaveiroInstalado()
         if (!g_chaveiro.isEmpty())
             return g_chaveiro;
     }
+    // Installed, the keyring is one of the suite's shipped files (share/zul/chaves, never in bin/);
+    // a program run from a folder of its own (the build tree, a test) has it beside itself.
+    const QString shipped = shippedFilesDir(QStringLiteral("chaves"));
+    if (!shipped.isEmpty())
+        return QDir(shipped).filePath(QLatin1String(kNomeChaveiro));
     return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kNomeChaveiro));
 }
 

@@ -14,8 +14,9 @@ public:
     // The keyring file's name beside the programs.
     static constexpr const char *kNomeChaveiro = "atualizacoes.gpg";
 
-    // The installed keyring: the programs' folder + kNomeChaveiro, unless a program (a test)
-    // chose another with usarChaveiro().
+    // The installed keyring: kNomeChaveiro in the shipped folder "chaves" of an installation
+    // (share/zul/chaves), else beside the program, unless a program (a test) chose another with
+    // usarChaveiro().
     static QString chaveiroInstalado();
     // Replaces the installed keyring for this process; an empty text goes back to it.
     static void usarChaveiro(const QString &arquivo);

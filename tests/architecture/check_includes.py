@@ -48,7 +48,7 @@ ALLOWED = {
     "movebase": CORE_BASE | {"movebase"},
     "movebase/ui": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui"},
     "movebase/main": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui", "movebase/main"},
-    "launcher": RUNTIME | {"runtime/ui", "launcher"},
+    "launcher": CORE_BASE | {"runtime/ui", "launcher"},
     "zulctl": DECL_CORE | {"registers/rules", "movebase", "net", "shell/delivery", "shell/results", "shell/update", "zulctl"},
 }
 

@@ -3,6 +3,7 @@
 #include "registers/datafolder.h"
 #include "runtime/folders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,7 +23,12 @@ TestInstall::TestInstall(bool seed)
     qputenv("ZUL_SETTINGS", QFile::encodeName(settings));
     if (!zul::InicializarVariaveisGlobais(&m_error) || !zul::criarPastas(nullptr, &m_error))
         return;
+    // Unseeded: an empty reference folder, so every table is made and none is filled.
     const QString dataDir = seed ? zul::DataFolder::referenceDataDir() : m_dir.path() + QStringLiteral("/nodata");
+    if (!seed && !QDir().mkpath(dataDir)) {
+        m_error = QStringLiteral("cannot create ") + dataDir;
+        return;
+    }
     if (!zul::DataFolder::initialize(zul::DirDados, dataDir, nullptr, &m_error))
         return;
     if (!m_db.open(zul::DirDados)) {
