@@ -13,6 +13,8 @@
 #include "runtime/ui/utemplate.h"
 #include "shell/ui/aboutbox.h"
 #include "shell/update/ui/uatualizacao.h"
+#include "shell/ui/frmconfigproxy.h"
+#include "shell/ui/sel_entrega.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,6 +65,8 @@ void TfZULMenuForm::criarMenuRotina()
     // The routines (delivery, backup, live update, proxy, repair) each add their line here.
     m_rotina = menuBar()->addMenu(QStringLiteral("&Rotina"));
     m_rotina->addAction(QStringLiteral("&Atualização \"ao vivo\""), this, &TfZULMenuForm::atualizacaoAoVivo);
+    m_rotina->addAction(QStringLiteral("&Entrega de Formulários"), this, &TfZULMenuForm::entregaDeFormularios);
+    m_rotina->addAction(QStringLiteral("Configuração do &Proxy"), this, &TfZULMenuForm::configuracaoDoProxy);
     m_rotina->menuAction()->setVisible(!m_rotina->actions().isEmpty());
 }
 
@@ -200,6 +204,18 @@ void TfZULMenuForm::cadastroResponsavelLegal()
         return;
     TCad_RespnsavelLegal *screen = nullptr;
     depoisDoCadastro(ZULFormShowModal(screen, this, contexto(), m_dialogs));
+}
+
+void TfZULMenuForm::entregaDeFormularios()
+{
+    TSel_Entrega *screen = nullptr;
+    depoisDoCadastro(ZULFormShowModal(screen, this, m_database.db(), m_dialogs, DirDados, DirArquivos));
+}
+
+void TfZULMenuForm::configuracaoDoProxy()
+{
+    TfrmConfigProxy *screen = nullptr;
+    depoisDoCadastro(ZULFormShowModal(screen, this, m_database.db(), m_dialogs));
 }
 
 void TfZULMenuForm::configurarImpressora() { ConfigurarImpressora(this); }

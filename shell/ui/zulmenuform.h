@@ -54,6 +54,8 @@ public Q_SLOTS:
     void cadastroResponsavelLegal();
     // "Rotina"
     void atualizacaoAoVivo();
+    void entregaDeFormularios();
+    void configuracaoDoProxy();
     // "Sistema"
     void configurarImpressora();
     void ajuda();

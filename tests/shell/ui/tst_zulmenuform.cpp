@@ -70,6 +70,9 @@ void TstZulMenuForm::menus()
     QCOMPARE(captions(cadastro),
              (QStringList{"&Contabilista", "Con&tribuinte    ", "&Município", "Responsável &Legal"}));
     QCOMPARE(captions(cadastro->actions().at(1)->menu()), (QStringList{"&Dest./Remet.", "&Contribuinte"}));
+    const QStringList rotina = captions(menuNamed(w, QStringLiteral("&Rotina")));
+    QVERIFY(rotina.indexOf(QStringLiteral("&Entrega de Formulários")) >= 0);
+    QVERIFY(rotina.indexOf(QStringLiteral("Configuração do &Proxy")) > rotina.indexOf(QStringLiteral("&Entrega de Formulários")));
     QVERIFY(captions(menuNamed(w, QStringLiteral("&Rotina"))).contains(QStringLiteral("&Atualização \"ao vivo\"")));
 }
 
