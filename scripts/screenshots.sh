@@ -61,6 +61,7 @@ for ie, ano, mi, mf, tipo, gerada in [("281234567", "2004", "01", "12", 1, "G"),
 db.commit()
 PY
 
+
 # Waits for a window whose title is exactly $1 and prints its id.
 window() {
   local id
@@ -87,9 +88,13 @@ shot() {
 # The authority double serves two signed updates and an unsigned one for the live update.
 if [ -f "$keyring" ]; then cp -p "$keyring" "$work/keyring.saved"; fi
 "$repo/scripts/update-demo.sh" "$build" "$work/upd" >/dev/null
-"$build/bin/authority_double" --quiet --updates "$work/upd" --settings "$ZUL_SETTINGS" >/dev/null &
+"$build/bin/authority_double" --quiet --updates "$work/upd" --settings "$ZUL_SETTINGS" \
+  --contribuinte "12345678901;;ARMAZEM BOA VISTA LTDA" >/dev/null &
 double_pid=$!
 for _ in $(seq 50); do grep -q LiveUpdate "$ZUL_SETTINGS" 2>/dev/null && break; sleep 0.1; done
+# The validated declaration becomes a file and receipt in the delivery queue, for the delivery
+# screen to send to the double.
+"$build/bin/zulctl" generate >/dev/null
 
 "$build/bin/ZUL" &
 zul_pid=$!
@@ -135,6 +140,32 @@ keys "$question" alt+s
 sleep 4
 shot atualizacao-baixando.png
 keys "$wizard" alt+c
+# Rotina > Entrega de Formulários: tick the generated file, send it with its receipt.
+keys "$shell" alt+r e
+entrega=$(window "Entrega de Formulários Eletrônicos")
+shot entrega-pendentes.png
+keys "$entrega" space
+keys "$entrega" alt+e
+keys "$(window "Confirmação")" alt+s
+keys "$(window "Informação")" Return
+preview=$(window "Protocolos de Entrega")
+sleep 1
+shot entrega-protocolo.png
+keys "$preview" Escape
+# The sent tab: protocol and reception time; then ask for the processing result.
+keys "$entrega" ctrl+Next ctrl+Next
+keys "$entrega" space Tab Tab space
+sleep 2
+shot entrega-enviados.png
+keys "$entrega" Return
+resultado=$(window "Resultado do Processamento")
+shot resultado-dialogo.png
+keys "$resultado" alt+v
+sleep 2
+shot resultado-relatorio.png
+keys "$(xdotool getactivewindow)" Escape
+keys "$resultado" alt+r
+keys "$entrega" alt+r
 bar=$(window "ZUL")
 xdotool mousemove --window "$bar" 190 20 click 1
 main=$(window "ZIV - Zivaldo de ICMS")

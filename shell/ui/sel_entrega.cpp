@@ -96,6 +96,7 @@ TSel_Entrega::TSel_Entrega(const QSqlDatabase &db, Dialogs &dialogs, const QStri
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->horizontalHeader()->setStretchLastSection(true);
+        grid->setTabKeyNavigation(false); // Tab leaves the grid for the buttons
         grid->installEventFilter(this);
         if (i > 0) {
             grid->setColumnWidth(0, 61);
@@ -131,6 +132,7 @@ TSel_Entrega::TSel_Entrega(const QSqlDatabase &db, Dialogs &dialogs, const QStri
     connect(btSair, &QPushButton::clicked, this, &TSel_Entrega::sair);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         regrasDosBotoes();
+        focarGrade();
         buscar();
     });
     connect(edBusca, &QLineEdit::textChanged, this, &TSel_Entrega::buscar);
@@ -156,6 +158,7 @@ TSel_Entrega::TSel_Entrega(const QSqlDatabase &db, Dialogs &dialogs, const QStri
     PageControl->setCurrentIndex(0);
     atualizarListas();
     regrasDosBotoes();
+    focarGrade();
     resize(1000, 560);
 }
 
@@ -219,8 +222,27 @@ void TSel_Entrega::buscar()
     grid->scrollTo(m_listas[aba]->index(row, 0));
 }
 
+void TSel_Entrega::focarGrade()
+{
+    // The user ticks first: the active grid takes the keys, on its first row.
+    QTableView *grid = m_grades[PageControl->currentIndex()];
+    if (!grid->currentIndex().isValid() && grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+    grid->setFocus();
+}
+
 bool TSel_Entrega::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on a copied or sent row opens its result, as a double click does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            for (int i = 1; i < 3; ++i)
+                if (watched == m_grades[i]) {
+                    abrirResultado(m_grades[i]->currentIndex());
+                    return true;
+                }
+    }
     // Space ticks or unticks the current row, whatever its column.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space)
         for (int i = 0; i < 3; ++i)

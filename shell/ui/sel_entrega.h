@@ -94,6 +94,7 @@ private:
     struct Compartilhado;
     void regrasDosBotoes();
     void buscar();
+    void focarGrade();
     void abrirResultado(const QModelIndex &index);
     void comecar(const QString &titulo, bool comPassos);
     void terminar();
