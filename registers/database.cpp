@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -51,27 +52,60 @@ bool Database::open(const QString &dirDados, bool create, LockMode mode)
         return false;
     }
 
-    m_connection = QStringLiteral("zul-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open()) {
-            m_error = db.lastError().text();
-            close();
-            return false;
-        }
-    }
-    // WAL lets readers go on while another program writes; the busy time-out makes a writer
-    // wait briefly instead of failing. The store keeps its own referential rules.
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
-        || !exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) {
+    m_exclusive = mode == LockMode::Exclusive;
+    if (!openConnection()) {
         const QString err = m_error;
         close();
         m_error = err;
         return false;
     }
     return true;
+}
+
+bool Database::openConnection()
+{
+    m_connection = QStringLiteral("zul-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(databaseFile(m_dirDados));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            return false;
+        }
+    }
+    // WAL lets readers go on while another program writes; the busy time-out makes a writer
+    // wait briefly instead of failing. The store keeps its own referential rules.
+    return exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA foreign_keys=OFF"))
+           && exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+bool Database::replaceFile(const QString &newFile)
+{
+    if (!isOpen() || !m_exclusive) {
+        m_error = QStringLiteral("O banco de dados só pode ser substituído com a pasta de dados reservada.");
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+    const QString file = databaseFile(m_dirDados);
+    // The journal files belong to the old file; left beside the new one they would be replayed
+    // into it.
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    QFile::remove(file + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(file).constData()) != 0) {
+        m_error = QStringLiteral("Não foi possível substituir %1: %2")
+                      .arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        openConnection();
+        return false;
+    }
+    return openConnection();
 }
 
 void Database::close()

@@ -39,14 +39,22 @@ public:
     // True when the last open() failed because another program holds the folder.
     bool lockRefused() const { return m_lockRefused; }
 
+    // Puts `newFile` in the place of the database file while the folder's lock stays held: the
+    // connection is closed, the file renamed over the database (its journal files removed) and the
+    // connection opened again. Only with the exclusive lock.
+    bool replaceFile(const QString &newFile);
+
     // Runs one statement without bound values (schema work, pragmas).
     bool exec(const QString &sql);
 
 private:
+    bool openConnection();
+
     QString m_connection;
     QString m_dirDados;
     QString m_error;
     int m_lockFd = -1;
+    bool m_exclusive = false;
     bool m_lockRefused = false;
 };
 

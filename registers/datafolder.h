@@ -5,6 +5,7 @@
 #include "registers/schema.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -81,6 +82,25 @@ public:
     // rows and version stamp. An existing file is replaced only once the new one is complete.
     // Runs outside a transaction (the engine attaches the file).
     static bool snapshotTable(const QSqlDatabase &db, const QString &table, const QString &file, QString *error);
+
+    // --- Whole copies, verify and repair ------------------------------------------------------------
+    // Writes a consistent copy of the whole database into `file`, which must not exist yet, while
+    // other connections may go on writing. Runs outside a transaction.
+    static bool snapshotDatabase(const QSqlDatabase &db, const QString &file, QString *error);
+    // The columns that identify a row of a table: its declared primary key, otherwise the columns
+    // of its first unique index. Empty when it has neither; nullopt when it cannot be read.
+    static std::optional<QStringList> rowKey(const QSqlDatabase &db, const QString &table, QString *error);
+    // Checks one table and its indexes: the engine's problem lines, empty when the table is sound;
+    // nullopt (and *error) when the check itself broke off, which counts as unsound too.
+    static std::optional<QStringList> checkTable(const QSqlDatabase &db, const QString &table, QString *error);
+    // Rebuilds the indexes of one table from its rows.
+    static bool reindexTable(const QSqlDatabase &db, const QString &table, QString *error);
+    // Writes into `file` (replaced) a new database with the same tables, indexes and triggers and
+    // every row that can be read. The tables in `damaged` are read row by row, so that an unreadable
+    // page loses only the rows it holds; *lost receives, per damaged table, the rows that could not
+    // be read (as far as they can be counted). Runs outside a transaction.
+    static bool rebuildInto(const QSqlDatabase &db, const QString &file, const QStringList &damaged,
+                            QMap<QString, qint64> *lost, QString *error);
 };
 
 } // namespace zul

@@ -38,6 +38,7 @@ ALLOWED = {
     "shell/main": CORE_BASE | UI_BASE | {"queue", "net", "shell/delivery", "shell/results", "shell/update", "shell/update/ui", "shell/ui", "shell/main"},
     "shell/update": CORE_BASE | {"net", "shell/update"},
     "shell/update/ui": CORE_BASE | {"runtime/ui", "net", "shell/update", "shell/update/ui"},
+    "shell/backup": CORE_BASE | {"shell/backup"},
     "declaration/store": DECL_STORE,
     "declaration/rules": DECL_RULES,
     "declaration/validation": DECL_VALIDATION,
@@ -49,7 +50,7 @@ ALLOWED = {
     "movebase/ui": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui"},
     "movebase/main": CORE_BASE | {"runtime/ui", "movebase", "movebase/ui", "movebase/main"},
     "launcher": CORE_BASE | {"runtime/ui", "launcher"},
-    "zulctl": DECL_CORE | {"registers/rules", "movebase", "net", "shell/delivery", "shell/results", "shell/update", "zulctl"},
+    "zulctl": DECL_CORE | {"registers/rules", "movebase", "net", "shell/delivery", "shell/results", "shell/update", "shell/backup", "zulctl"},
 }
 
 # Top-level folders that hold no product code.

@@ -1,0 +1,123 @@
+#include "shell/backup/restorestore.h"
+
+#include "registers/database.h"
+#include "registers/datafolder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zul {
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+} // namespace
+
+RestoreStore::RestoreStore(const QSqlDatabase &archive, const QSqlDatabase &live)
+    : m_archive(archive)
+    , m_live(live)
+{
+}
+
+RestoreStore::Merge RestoreStore::mergeTable(const QString &table, const QString &liveTable, qint64 *rows)
+{
+    *rows = 0;
+    m_error.clear();
+    const auto key = DataFolder::rowKey(m_live, liveTable, &m_error);
+    if (!key)
+        return Merge::Failed;
+    m_key = *key;
+    // The delivery queue keeps no key of its own, but a queue row stands for one generated file:
+    // the declaration export writes it by its file name, and it comes back the same way.
+    if (m_key.isEmpty() && liveTable.compare(QLatin1String("Entrega"), Qt::CaseInsensitive) == 0)
+        m_key = QStringList{QStringLiteral("Arquivo")};
+    if (m_key.isEmpty())
+        return Merge::NoKey;
+    const auto liveCols = DataFolder::columns(m_live, liveTable, &m_error);
+    const auto archiveCols = DataFolder::columns(m_archive, table, &m_error);
+    if (!liveCols || !archiveCols)
+        return Merge::Failed;
+
+    // The columns both tables have, named as each one stores them.
+    QStringList liveNames, archiveNames;
+    for (const StoredColumn &l : *liveCols)
+        for (const StoredColumn &a : *archiveCols)
+            if (l.name.compare(a.name, Qt::CaseInsensitive) == 0) {
+                liveNames << l.name;
+                archiveNames << a.name;
+                break;
+            }
+    QList<int> keyAt;
+    for (const QString &k : m_key) {
+        int at = -1;
+        for (int i = 0; i < liveNames.size() && at < 0; ++i)
+            if (liveNames[i].compare(k, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0)
+            return Merge::KeyNotInArchive;
+        keyAt << at;
+    }
+
+    QStringList selected, inserted, assignments, placeholders, conditions;
+    for (const QString &a : archiveNames)
+        selected << quoted(a);
+    for (const QString &l : liveNames) {
+        inserted << quoted(l);
+        assignments << quoted(l) + QStringLiteral(" = ?");
+        placeholders << QStringLiteral("?");
+    }
+    for (const QString &k : m_key)
+        conditions << quoted(k) + QStringLiteral(" IS ?");
+
+    QSqlQuery read(m_archive);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), quoted(table)))) {
+        m_error = read.lastError().text();
+        return Merge::Failed;
+    }
+    QSqlQuery update(m_live);
+    QSqlQuery insert(m_live);
+    if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(quoted(liveTable), assignments.join(QStringLiteral(", ")),
+                                 conditions.join(QStringLiteral(" AND "))))
+        || !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quoted(liveTable), inserted.join(QStringLiteral(", ")),
+                                    placeholders.join(QStringLiteral(", "))))) {
+        m_error = update.lastError().isValid() ? update.lastError().text() : insert.lastError().text();
+        return Merge::Failed;
+    }
+    while (read.next()) {
+        const QSqlRecord row = read.record();
+        for (int i = 0; i < row.count(); ++i)
+            update.addBindValue(row.value(i));
+        for (int at : keyAt)
+            update.addBindValue(row.value(at));
+        if (!update.exec()) {
+            m_error = update.lastError().text();
+            return Merge::Failed;
+        }
+        if (update.numRowsAffected() == 0) {
+            for (int i = 0; i < row.count(); ++i)
+                insert.addBindValue(row.value(i));
+            if (!insert.exec()) {
+                m_error = insert.lastError().text();
+                return Merge::Failed;
+            }
+        }
+        ++*rows;
+    }
+    if (read.lastError().isValid()) {
+        m_error = read.lastError().text();
+        return Merge::Failed;
+    }
+    return Merge::Merged;
+}
+
+} // namespace zul
