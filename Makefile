@@ -13,7 +13,7 @@ PACKAGES := cmake g++ make ccache pkg-config \
 	libquazip1-qt6-dev libcurl4-openssl-dev libpoppler-qt6-dev libssl-dev zlib1g-dev gpgv gnupg \
 	fonts-dejavu-core fonts-liberation \
 	xvfb xauth x11-utils xdotool python3 poppler-utils imagemagick locales \
-	dpkg-dev desktop-file-utils
+	dpkg-dev desktop-file-utils zip unzip
 
 .PHONY: all deps build run test clean screenshots bench package
 

@@ -1,6 +1,7 @@
 #include "declaration/ui/tchama.h"
 
 #include "declaration/ui/importscreens.h"
+#include "declaration/ui/sel_backupziv.h"
 #include "declaration/ui/sel_contribuinteziv.h"
 #include "declaration/ui/sel_retificadora.h"
 #include "declaration/ui/sel_validaziv.h"
@@ -34,6 +35,7 @@ Tchama::Tchama(QWidget *parent)
     importar->addAction(QStringLiteral("ZIV - TXT"), this, &Tchama::importarDados);
     importar->addAction(QStringLiteral("Arquivo gerado pelo sistema ZIV"), this, &Tchama::importarArquivo);
     rotina->addAction(QStringLiteral("Re&tificar ZIV"), this, &Tchama::retificarZiv);
+    rotina->addAction(QStringLiteral("E&xportação"), this, &Tchama::exportarZivs);
     // Alt+R is "Rotina"'s; "Sair" takes its own letter.
     QMenu *sair = menuBar()->addMenu(QStringLiteral("&Sair"));
     sair->addAction(QStringLiteral("&Sair do Sistema"), this, &QWidget::close);
@@ -138,6 +140,21 @@ void Tchama::retificarZiv()
         return;
     TSel_Retificadora *screen = nullptr;
     ZULFormShowModal(screen, this, m_database.db(), m_dialogs);
+}
+
+void Tchama::exportarZivs()
+{
+    if (!m_database.isOpen())
+        return;
+    QString error;
+    const DataSafetyFolders folders = DataSafetyFolders::fromSettings(&error);
+    if (!error.isEmpty() || !folders.problem().isEmpty()) {
+        m_dialogs.MsgErro(error.isEmpty() ? folders.problem() : error);
+        return;
+    }
+    TSel_BackupZIV *screen = nullptr;
+    if (ZULFormShowModal(screen, this, m_database.db(), m_dialogs, folders) == TSel_BackupZIV::kSairDoSistema)
+        close();
 }
 
 void Tchama::closeEvent(QCloseEvent *event)

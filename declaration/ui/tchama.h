@@ -38,6 +38,8 @@ public Q_SLOTS:
     void importarDados();
     void importarArquivo();
     void retificarZiv();
+    // "Rotina › Exportação": the declaration export.
+    void exportarZivs();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -17,6 +17,7 @@ class TestDataSafetyCommands : public QObject
 private slots:
     void backupRestoreVerify();
     void usageAndFailures();
+    void exportCommand();
 };
 
 void TestDataSafetyCommands::backupRestoreVerify()
@@ -65,6 +66,26 @@ void TestDataSafetyCommands::usageAndFailures()
     auto missing = runZulctl({QStringLiteral("restore"), install.root() + QStringLiteral("nao-existe.zip")});
     QCOMPARE(missing.status, 3);
     QVERIFY(missing.err.contains(QStringLiteral("14 - ")));
+}
+
+void TestDataSafetyCommands::exportCommand()
+{
+    zultest::TestInstall install;
+    QVERIFY(install.ok());
+    const zul::DeclarationKey a{QStringLiteral("283456789"), QStringLiteral("2004"), QStringLiteral("00"),
+                                QStringLiteral("03"), 1};
+    QVERIFY(zultest::insertTaxpayer(install.db(), a.inscricao, QStringLiteral("Comercial")));
+    QVERIFY(zultest::insertFullDeclaration(install.db(), a));
+    const QString file = install.root() + QStringLiteral("saida/exportadas");
+    QCOMPARE(runZulctl({QStringLiteral("export"), a.inscricao}).status, 2);
+    QCOMPARE(runZulctl({QStringLiteral("export"), QStringLiteral("--to"), file}).status, 2);
+    auto ok = runZulctl({QStringLiteral("export"), a.inscricao, QStringLiteral("--to"), file});
+    QCOMPARE(ok.status, 0);
+    QVERIFY2(ok.out.contains(file + QStringLiteral(".zip")), qPrintable(ok.out));
+    QVERIFY(QFile::exists(file + QStringLiteral(".zip")));
+    auto again = runZulctl({QStringLiteral("export"), a.inscricao, QStringLiteral("--to"), file});
+    QCOMPARE(again.status, 3);
+    QVERIFY(again.err.contains(QStringLiteral("--replace")));
 }
 
 QTEST_GUILESS_MAIN(TestDataSafetyCommands)
