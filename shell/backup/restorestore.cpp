@@ -34,6 +34,16 @@ RestoreStore::Merge RestoreStore::mergeTable(const QString &table, const QString
     if (!key)
         return Merge::Failed;
     m_key = *key;
+    // An empty table of the archive gives nothing to any table, keyed or not.
+    {
+        QSqlQuery any(m_archive);
+        if (!any.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted(table)))) {
+            m_error = any.lastError().text();
+            return Merge::Failed;
+        }
+        if (!any.next())
+            return Merge::Merged;
+    }
     // The delivery queue keeps no key of its own, but a queue row stands for one generated file:
     // the declaration export writes it by its file name, and it comes back the same way.
     if (m_key.isEmpty() && liveTable.compare(QLatin1String("Entrega"), Qt::CaseInsensitive) == 0)

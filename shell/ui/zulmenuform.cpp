@@ -11,6 +11,8 @@
 #include "runtime/ui/formshow.h"
 #include "runtime/ui/impressora.h"
 #include "runtime/ui/utemplate.h"
+#include "shell/backup/ui/tbackup.h"
+#include "shell/backup/ui/trepararbasezul.h"
 #include "shell/ui/aboutbox.h"
 #include "shell/update/ui/uatualizacao.h"
 #include "shell/ui/frmconfigproxy.h"
@@ -66,7 +68,9 @@ void TfZULMenuForm::criarMenuRotina()
     m_rotina = menuBar()->addMenu(QStringLiteral("&Rotina"));
     m_rotina->addAction(QStringLiteral("&Atualização \"ao vivo\""), this, &TfZULMenuForm::atualizacaoAoVivo);
     m_rotina->addAction(QStringLiteral("&Entrega de Formulários"), this, &TfZULMenuForm::entregaDeFormularios);
+    m_rotina->addAction(QStringLiteral("&Cópia de segurança"), this, &TfZULMenuForm::copiaDeSeguranca);
     m_rotina->addAction(QStringLiteral("Configuração do &Proxy"), this, &TfZULMenuForm::configuracaoDoProxy);
+    m_rotina->addAction(QStringLiteral("Reparar Banco de Dados"), this, &TfZULMenuForm::repararBanco);
     m_rotina->menuAction()->setVisible(!m_rotina->actions().isEmpty());
 }
 
@@ -233,6 +237,38 @@ void TfZULMenuForm::closeEvent(QCloseEvent *event)
     TZULModuleForm::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
+}
+
+// Backup, restore and repair hold the data folder alone: the shell lets its own connection go
+// for as long as the screen is open and takes it again afterwards.
+template <typename Screen>
+static int comPastaLivre(Database &database, Dialogs &dialogs, QWidget *parent)
+{
+    QString error;
+    const DataSafetyFolders folders = DataSafetyFolders::fromSettings(&error);
+    if (!error.isEmpty() || !folders.problem().isEmpty()) {
+        dialogs.MsgErro(error.isEmpty() ? folders.problem() : error);
+        return 0;
+    }
+    const bool wasOpen = database.isOpen();
+    database.close();
+    Screen *screen = nullptr;
+    const int result = ZULFormShowModal(screen, parent, dialogs, folders);
+    if (wasOpen && !database.open(DirDados))
+        dialogs.MsgErro(database.errorString());
+    return result;
+}
+
+void TfZULMenuForm::copiaDeSeguranca()
+{
+    if (comPastaLivre<TBackup>(m_database, m_dialogs, this) == TBackup::kSairDoSistema)
+        close();
+}
+
+void TfZULMenuForm::repararBanco()
+{
+    if (comPastaLivre<TRepararBaseZUL>(m_database, m_dialogs, this) == TRepararBaseZUL::kSairDoSistema)
+        close();
 }
 
 } // namespace zul

@@ -56,6 +56,8 @@ public Q_SLOTS:
     void atualizacaoAoVivo();
     void entregaDeFormularios();
     void configuracaoDoProxy();
+    void copiaDeSeguranca();
+    void repararBanco();
     // "Sistema"
     void configurarImpressora();
     void ajuda();

@@ -282,12 +282,15 @@ void TBackup::restaurar()
 void TBackup::restauracaoTerminada()
 {
     running(false);
+    QStringList others;
     for (const RestoreRun::Note &n : m_restore.notes()) {
         if (n.message > 0)
             m_dialogs.MsgErroBD(n.message, {n.table});
         else
-            m_dialogs.MsgInfo(n.text);
+            others << n.text;
     }
+    if (!others.isEmpty())
+        m_dialogs.MsgInfo(others.join(QLatin1Char('\n')));
     const QList<int> messages = RestoreRun::messages(m_restoreOutcome);
     if (m_restoreOutcome == RestoreRun::Outcome::Restored) {
         m_dialogs.MsgInfoBD(messages.first());

@@ -116,6 +116,8 @@ void TRepararBaseZUL::terminado()
     const int message = RepairRun::message(m_outcome);
     switch (m_outcome) {
     case RepairRun::Outcome::InUse:
+        m_dialogs.MsgErroBD(message);
+        break;
     case RepairRun::Outcome::Failed:
         m_dialogs.MsgErroBD(message);
         if (!m_repair.errorString().isEmpty())

@@ -73,6 +73,10 @@ void TstZulMenuForm::menus()
     const QStringList rotina = captions(menuNamed(w, QStringLiteral("&Rotina")));
     QVERIFY(rotina.indexOf(QStringLiteral("&Entrega de Formulários")) >= 0);
     QVERIFY(rotina.indexOf(QStringLiteral("Configuração do &Proxy")) > rotina.indexOf(QStringLiteral("&Entrega de Formulários")));
+    // The backup between delivery and proxy, the repair after the proxy.
+    const qsizetype copia = rotina.indexOf(QStringLiteral("&Cópia de segurança"));
+    QVERIFY(copia > rotina.indexOf(QStringLiteral("&Entrega de Formulários")));
+    QVERIFY(rotina.indexOf(QStringLiteral("Reparar Banco de Dados")) > rotina.indexOf(QStringLiteral("Configuração do &Proxy")));
     QVERIFY(captions(menuNamed(w, QStringLiteral("&Rotina"))).contains(QStringLiteral("&Atualização \"ao vivo\"")));
 }
 
