@@ -3,6 +3,7 @@
 #include "registers/database.h"
 #include "registers/datafolder.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -75,7 +76,7 @@ RestoreStore::Merge RestoreStore::mergeTable(const QString &table, const QString
         keyAt << at;
     }
 
-    QStringList selected, inserted, assignments, placeholders, conditions;
+    QStringList selected, inserted, assignments, placeholders, keyCols;
     for (const QString &a : archiveNames)
         selected << quoted(a);
     for (const QString &l : liveNames) {
@@ -84,7 +85,35 @@ RestoreStore::Merge RestoreStore::mergeTable(const QString &table, const QString
         placeholders << QStringLiteral("?");
     }
     for (const QString &k : m_key)
-        conditions << quoted(k) + QStringLiteral(" IS ?");
+        keyCols << quoted(k);
+
+    // The live rows by key, read once: the queue's file name has no index, and a lookup per
+    // archive row would read the whole table each time.
+    auto keyText = [](const QList<QVariant> &values) {
+        QStringList parts;
+        for (const QVariant &v : values)
+            parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+        return parts.join(QChar(0x1f));
+    };
+    QHash<QString, QList<qint64>> liveRows;
+    {
+        QSqlQuery keys(m_live);
+        keys.setForwardOnly(true);
+        if (!keys.exec(QStringLiteral("SELECT rowid, %1 FROM %2").arg(keyCols.join(QStringLiteral(", ")), quoted(liveTable)))) {
+            m_error = keys.lastError().text();
+            return Merge::Failed;
+        }
+        while (keys.next()) {
+            QList<QVariant> values;
+            for (int i = 0; i < m_key.size(); ++i)
+                values << keys.value(i + 1);
+            liveRows[keyText(values)] << keys.value(0).toLongLong();
+        }
+        if (keys.lastError().isValid()) {
+            m_error = keys.lastError().text();
+            return Merge::Failed;
+        }
+    }
 
     QSqlQuery read(m_archive);
     read.setForwardOnly(true);
@@ -94,9 +123,8 @@ RestoreStore::Merge RestoreStore::mergeTable(const QString &table, const QString
     }
     QSqlQuery update(m_live);
     QSqlQuery insert(m_live);
-    if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(quoted(liveTable), assignments.join(QStringLiteral(", ")),
-                                 conditions.join(QStringLiteral(" AND "))))
+    if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                            .arg(quoted(liveTable), assignments.join(QStringLiteral(", "))))
         || !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(quoted(liveTable), inserted.join(QStringLiteral(", ")),
                                     placeholders.join(QStringLiteral(", "))))) {
@@ -105,21 +133,29 @@ RestoreStore::Merge RestoreStore::mergeTable(const QString &table, const QString
     }
     while (read.next()) {
         const QSqlRecord row = read.record();
-        for (int i = 0; i < row.count(); ++i)
-            update.addBindValue(row.value(i));
+        QList<QVariant> keyValues;
         for (int at : keyAt)
-            update.addBindValue(row.value(at));
-        if (!update.exec()) {
-            m_error = update.lastError().text();
-            return Merge::Failed;
-        }
-        if (update.numRowsAffected() == 0) {
+            keyValues << row.value(at);
+        const QString key = keyText(keyValues);
+        const auto found = liveRows.constFind(key);
+        if (found != liveRows.cend()) {
+            for (qint64 rowid : *found) {
+                for (int i = 0; i < row.count(); ++i)
+                    update.addBindValue(row.value(i));
+                update.addBindValue(rowid);
+                if (!update.exec()) {
+                    m_error = update.lastError().text();
+                    return Merge::Failed;
+                }
+            }
+        } else {
             for (int i = 0; i < row.count(); ++i)
                 insert.addBindValue(row.value(i));
             if (!insert.exec()) {
                 m_error = insert.lastError().text();
                 return Merge::Failed;
             }
+            liveRows[key] << insert.lastInsertId().toLongLong();
         }
         ++*rows;
     }
