@@ -10,9 +10,9 @@ export CCACHE_BASEDIR := $(CURDIR)
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := cmake g++ make ccache pkg-config \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev qt6-translations-l10n \
-	libquazip1-qt6-dev libcurl4-openssl-dev libpoppler-qt6-dev libssl-dev zlib1g-dev gpgv gnupg \
+	libquazip1-qt6-dev libcurl4-openssl-dev libpoppler-qt6-dev libhpdf-dev libssl-dev zlib1g-dev gpgv gnupg \
 	fonts-dejavu-core fonts-liberation \
-	xvfb xauth x11-utils xdotool python3 poppler-utils imagemagick locales \
+	xvfb xauth x11-utils xdotool python3 sqlite3 poppler-utils imagemagick locales \
 	dpkg-dev desktop-file-utils zip unzip
 
 .PHONY: all deps build run test clean screenshots bench package

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -35,6 +36,36 @@ bool Database::open(const QString &dirDados, bool create, LockMode mode)
         m_error = QStringLiteral("O banco de dados %1 não existe.").arg(file);
         return false;
     }
+    // What SQLite would take in silence: it turns an empty file into a new database (writing a
+    // header into it), and a folder or another program's file fails later with an obscure text.
+    if (QFile::exists(file)) {
+        const QFileInfo info(file);
+        if (!info.isFile()) {
+            m_error = QStringLiteral("%1 não é um arquivo de banco de dados.").arg(file);
+            return false;
+        }
+        if (!create) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) {
+                m_error = QStringLiteral("O banco de dados %1 não pôde ser lido: %2").arg(file, f.errorString());
+                return false;
+            }
+            if (f.read(16) != QByteArray("SQLite format 3", 16)) {
+                m_error = QStringLiteral("%1 não é um banco de dados da suíte ZUL (arquivo vazio ou de outro "
+                                         "programa). Use \"zulctl init\" para preparar a pasta de dados.")
+                              .arg(file);
+                return false;
+            }
+            f.close();
+            // WAL needs to write beside the file even to read; a read-only folder or file would
+            // otherwise fail once per statement, far from here.
+            if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
+                m_error = QStringLiteral("O banco de dados %1 (ou a sua pasta) está protegido contra gravação.")
+                              .arg(file);
+                return false;
+            }
+        }
+    }
 
     const QByteArray lockPath = QFile::encodeName(lockFile(dirDados));
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -53,7 +84,7 @@ bool Database::open(const QString &dirDados, bool create, LockMode mode)
     }
 
     m_exclusive = mode == LockMode::Exclusive;
-    if (!openConnection()) {
+    if (!openConnection(!create)) {
         const QString err = m_error;
         close();
         m_error = err;
@@ -62,7 +93,7 @@ bool Database::open(const QString &dirDados, bool create, LockMode mode)
     return true;
 }
 
-bool Database::openConnection()
+bool Database::openConnection(bool mustBeSuiteDatabase)
 {
     m_connection = QStringLiteral("zul-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1));
     {
@@ -71,6 +102,20 @@ bool Database::openConnection()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
             m_error = db.lastError().text();
+            return false;
+        }
+    }
+    // Another SQLite database that is not a data folder of the suite: say so before writing to it.
+    if (mustBeSuiteDatabase) {
+        QSqlQuery probe(db());
+        if (!probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'VersaoTabela'"))
+            || !probe.next()) {
+            const QString file = databaseFile(m_dirDados);
+            m_error = probe.lastError().isValid()
+                ? QStringLiteral("O banco de dados %1 não pôde ser lido: %2").arg(file, probe.lastError().text())
+                : QStringLiteral("%1 não é um banco de dados da suíte ZUL. Use \"zulctl init\" para preparar a "
+                                 "pasta de dados.")
+                      .arg(file);
             return false;
         }
     }

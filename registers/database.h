@@ -48,7 +48,7 @@ public:
     bool exec(const QString &sql);
 
 private:
-    bool openConnection();
+    bool openConnection(bool mustBeSuiteDatabase = false);
 
     QString m_connection;
     QString m_dirDados;

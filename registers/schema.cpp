@@ -301,7 +301,11 @@ Table makeEntrega()
              datetime("Data_Copia"), datetime("Data_Entrega"), memo("Dados_Entrega"), {"Chave", T::Text, 250, true},
              txt("Protocolo", 250), txt("Inscricao", 12), txt("Referencia", 20), txt("Motivo", 20), txt("Nome", 40),
              txt("ResultadoProcessamento", 250), txt("ResultadoTipo", 20)},
-            {{"ix_Entrega_Chave", {"Chave"}}, {"ix_Entrega_Sistema", {"Sistema", "Versao", "Chave"}}}};
+            {{"ix_Entrega_Chave", {"Chave"}},
+             {"ix_Entrega_Sistema", {"Sistema", "Versao", "Chave"}},
+             // The file-name clash check of every generated declaration looks up by name, without
+             // regard to case; without this index it reads the whole queue each time.
+             {"ix_Entrega_Arquivo", {"Sistema", "Arquivo COLLATE NOCASE"}}}};
 }
 
 } // namespace
@@ -397,8 +401,11 @@ QStringList createStatements(const Table &table)
     int n = 0;
     for (const Index &ix : table.indexes) {
         QStringList ic;
-        for (const char *c : ix.columns)
-            ic << QStringLiteral("\"%1\"").arg(QLatin1String(c));
+        for (const char *c : ix.columns) {
+            // A column with a collation ("Arquivo COLLATE NOCASE") is written as given.
+            const QString column = QLatin1String(c);
+            ic << (column.contains(QLatin1Char(' ')) ? column : QStringLiteral("\"%1\"").arg(column));
+        }
         const QString name = ix.name ? QString::fromLatin1(ix.name)
                                      : QStringLiteral("ix_%1_%2").arg(QLatin1String(table.name)).arg(++n);
         out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS \"%2\" ON \"%3\" (%4)")

@@ -19,7 +19,7 @@ namespace zul {
 namespace schema {
 // The number of the last upgrade step that the current table structure includes. Raise it with
 // every new step (and give the step to the upgrade program).
-constexpr int kUpgradeStep = 1;
+constexpr int kUpgradeStep = 2;
 // The table that records the applied steps.
 inline constexpr const char *kStepTable = "VersaoPasso";
 } // namespace schema

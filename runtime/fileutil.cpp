@@ -4,11 +4,12 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zul {
@@ -138,18 +139,22 @@ bool DiskInDrive(const QString &Folder)
 {
     if (!QFileInfo(Folder).isDir())
         return false;
-    const QStorageInfo storage(Folder);
-    return storage.isValid() && storage.isReady() && storage.bytesTotal() > 0;
+    // Ask the file system of the folder itself: the mount table may not list it (a chroot, a
+    // container) and a perfectly good folder must not count as "not ready".
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(Folder).constData(), &fs) != 0)
+        return false;
+    return fs.f_blocks > 0 && QFileInfo(Folder).isReadable();
 }
 
 qint64 TemEspaco(const QString &Folder)
 {
     if (!QFileInfo(Folder).isDir())
         return -1;
-    const QStorageInfo storage(Folder);
-    if (!storage.isValid() || !storage.isReady())
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(Folder).constData(), &fs) != 0)
         return -1;
-    return storage.bytesAvailable();
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
 bool IsEmpty(const QString &Folder)
@@ -161,7 +166,7 @@ bool IsEmpty(const QString &Folder)
         .isEmpty();
 }
 
-bool writeFileWhole(const QString &path, const QByteArray &content, QString *error)
+bool stageFile(const QString &path, const QByteArray &content, QString *stagedPath, QString *error)
 {
     const QFileInfo target(path);
     QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
@@ -182,18 +187,78 @@ bool writeFileWhole(const QString &path, const QByteArray &content, QString *err
         *error = QStringLiteral("o arquivo gravado não pôde ser conferido");
         return false;
     }
-    check.close();
-    if (::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    tmp.setAutoRemove(false);
+    *stagedPath = tmp.fileName();
+    return true;
+}
+
+bool placeStagedFile(const QString &stagedPath, const QString &path, QString *error)
+{
+    if (::rename(QFile::encodeName(stagedPath).constData(), QFile::encodeName(path).constData()) != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    tmp.setAutoRemove(false);
-    const int dir = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    return true;
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool ok = ::fsync(dir) == 0;
+    ::close(dir);
+    return ok;
+}
+
+bool isStagedNameOf(const QString &hiddenName, const QString &fileName)
+{
+    // "." + name + "." + the six characters QTemporaryFile puts in place of XXXXXX.
+    return hiddenName.size() == fileName.size() + 8 && hiddenName.startsWith(QLatin1Char('.'))
+        && hiddenName.mid(1, fileName.size()) == fileName && hiddenName.at(fileName.size() + 1) == QLatin1Char('.');
+}
+
+bool writeFileWhole(const QString &path, const QByteArray &content, QString *error)
+{
+    QString staged;
+    if (!stageFile(path, content, &staged, error))
+        return false;
+    if (!placeStagedFile(staged, path, error)) {
+        QFile::remove(staged);
+        return false;
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+ExclusiveFileLock::~ExclusiveFileLock() { unlock(); }
+
+bool ExclusiveFileLock::tryLock(const QString &path, bool *busy, QString *error)
+{
+    unlock();
+    *busy = false;
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        *error = QStringLiteral("Não foi possível abrir %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        *busy = errno == EWOULDBLOCK;
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
     }
     return true;
+}
+
+void ExclusiveFileLock::unlock()
+{
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+        m_fd = -1;
+    }
 }
 
 } // namespace zul

@@ -57,4 +57,32 @@ bool IsEmpty(const QString &Folder);
 // `path`. A reader never sees half a file, and a crash leaves either the old file or the new.
 bool writeFileWhole(const QString &path, const QByteArray &content, QString *error);
 
+// The two halves of writeFileWhole, for a caller that must put several files in place at one
+// moment of its own choosing (after the database agreed, say). stageFile writes, flushes and
+// checks a hidden temporary file beside `path` and gives its name; placeStagedFile renames it
+// over `path`. Neither flushes the folder: syncFolder does, once for all the renames.
+bool stageFile(const QString &path, const QByteArray &content, QString *stagedPath, QString *error);
+bool placeStagedFile(const QString &stagedPath, const QString &path, QString *error);
+bool syncFolder(const QString &folder);
+// Whether a hidden name is one stageFile makes for `fileName` (".G1234561.C08.Ab12Cd").
+bool isStagedNameOf(const QString &hiddenName, const QString &fileName);
+
+// An exclusive advisory lock on a file, held while the object lives. tryLock fails at once
+// (never waits) when another process holds it.
+class ExclusiveFileLock
+{
+public:
+    ExclusiveFileLock() = default;
+    ~ExclusiveFileLock();
+    ExclusiveFileLock(const ExclusiveFileLock &) = delete;
+    ExclusiveFileLock &operator=(const ExclusiveFileLock &) = delete;
+
+    // True when the lock was taken. *busy tells "another process holds it" from other failures.
+    bool tryLock(const QString &path, bool *busy, QString *error);
+    void unlock();
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace zul

@@ -1,6 +1,7 @@
 // zulctl queue: the delivery queue (table "Entrega"), every row or one of its three lists.
 
 #include "zulctl/command.h"
+#include "zulctl/session.h"
 
 #include "queue/entregastore.h"
 #include "registers/database.h"
@@ -46,17 +47,10 @@ int runQueue(const QStringList &args, Io &io)
         }
     }
 
-    QString error;
-    if (!zul::InicializarVariaveisGlobais(&error)) {
-        io.err << "zulctl queue: " << error << '\n';
+    Session session;
+    if (!openSession(QStringLiteral("queue"), session, io))
         return Failure;
-    }
-    zul::Database db;
-    if (!db.open(zul::DirDados)) {
-        io.err << "zulctl queue: a pasta de dados " << zul::DirDados << " não pôde ser aberta: " << db.errorString()
-               << "\n(use \"zulctl init\" para prepará-la)\n";
-        return Failure;
-    }
+    zul::Database &db = session.db;
     zul::TDMEntrega queue(db.db());
     std::optional<QList<zul::EntregaRow>> rows;
     if (which == QLatin1String("pendente"))

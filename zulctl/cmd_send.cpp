@@ -3,6 +3,7 @@
 // service. One line per file with what happened to it.
 
 #include "zulctl/command.h"
+#include "zulctl/session.h"
 #include "zulctl/consoledialogs.h"
 
 #include "queue/entregastore.h"
@@ -18,30 +19,7 @@
 namespace zulctl {
 namespace {
 
-// What both commands open: the folders, the data folder and its message catalogue.
-struct Session {
-    zul::Database db;
-    zul::MessageCatalogue catalogue;
-};
-
-bool open(const QString &command, Session &s, Io &io)
-{
-    QString error;
-    if (!zul::InicializarVariaveisGlobais(&error)) {
-        io.err << "zulctl " << command << ": " << error << '\n';
-        return false;
-    }
-    if (!s.db.open(zul::DirDados)) {
-        io.err << "zulctl " << command << ": a pasta de dados " << zul::DirDados
-               << " não pôde ser aberta: " << s.db.errorString() << "\n(use \"zulctl init\" para prepará-la)\n";
-        return false;
-    }
-    if (!s.catalogue.load(s.db.db(), &error)) {
-        io.err << "zulctl " << command << ": o catálogo de mensagens não pôde ser lido: " << error << '\n';
-        return false;
-    }
-    return true;
-}
+bool open(const QString &command, Session &s, Io &io) { return openSession(command, s, io); }
 
 // Options shared by both commands: "--timeout SECONDS" and the keys. False on a usage error.
 bool parse(const QString &command, const QStringList &args, QStringList *keys, int *timeoutMs, Io &io)

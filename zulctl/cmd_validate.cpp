@@ -2,6 +2,7 @@
 // carries the report exactly as the window shows it; progress and failures go to standard error.
 
 #include "zulctl/command.h"
+#include "zulctl/session.h"
 
 #include "runtime/rule.h"
 #include "declaration/validation/validacaorun.h"
@@ -72,28 +73,11 @@ int runValidate(const QStringList &args, Io &io)
             return Usage;
         }
     }
-    if (!QFileInfo::exists(zul::settingsFilePath())) {
-        io.err << kName << "arquivo de configuração não encontrado: " << zul::settingsFilePath()
-               << "\nExecute \"zulctl init\" para preparar a instalação.\n";
+    Session session;
+    if (!openSession(QStringLiteral("validate"), session, io))
         return Failure;
-    }
-    QString error;
-    if (!zul::InicializarVariaveisGlobais(&error)) {
-        io.err << kName << error << '\n';
-        return Failure;
-    }
-    zul::Database database;
-    if (!database.open(zul::DirDados)) {
-        io.err << kName << "não foi possível abrir a pasta de dados " << zul::DirDados << ": "
-               << database.errorString() << '\n';
-        return Failure;
-    }
-    const QSqlDatabase db = database.db();
-    zul::MessageCatalogue catalogue;
-    if (!catalogue.load(db, &error)) {
-        io.err << kName << "não foi possível ler o catálogo de mensagens: " << error << '\n';
-        return Failure;
-    }
+    const QSqlDatabase db = session.db.db();
+    const zul::MessageCatalogue &catalogue = session.catalogue;
 
     QList<zul::DeclarationKey> keys;
     if (args.isEmpty()) {
@@ -119,7 +103,16 @@ int runValidate(const QStringList &args, Io &io)
 
     const zul::Clock clock{};
     zul::ValidationRun run(db, catalogue, clock);
+    // Lines and failures are written as they come; nothing is kept per declaration to the end.
+    run.setKeepResults(false);
     run.onLine = [&](const QString &line) { io.out << line << '\n'; };
+    bool anyFailure = false;
+    run.onItem = [&](const zul::ValidationResult::Item &item) {
+        if (item.failure.isEmpty())
+            return;
+        anyFailure = true;
+        io.err << kName << "a situação da ZIV " << item.key.display() << " não foi gravada: " << item.failure << '\n';
+    };
     if (isTerminal(io.err)) {
         // One overwritten line, redrawn when the declaration changes or every tenth of a second.
         run.onProgress = [&io, shown = QElapsedTimer(), lastIndex = -1](const zul::ValidationProgress &p) mutable {
@@ -141,13 +134,8 @@ int runValidate(const QStringList &args, Io &io)
         io.err << '\r' << QString(110, QLatin1Char(' ')) << '\r' << Qt::flush;
     io.out.flush();
 
-    if (result.failed) {
-        for (const zul::ValidationResult::Item &item : result.items)
-            if (!item.failure.isEmpty())
-                io.err << kName << "a situação da ZIV " << item.key.display()
-                       << " não foi gravada (falha no banco de dados): " << item.failure << '\n';
+    if (result.failed || anyFailure)
         return Failure;
-    }
     return result.withErrors > 0 ? Findings : Ok;
 }
 

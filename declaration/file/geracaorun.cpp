@@ -13,7 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <memory>
+#include <vector>
 
 namespace zul {
 
@@ -34,8 +38,22 @@ public:
             m_bytes = f.readAll();
         }
     }
-    // Puts the file back as it was; an empty text when that worked, else what went wrong.
-    QString restore() const
+    // Puts the file back as it was, but only while it still holds `ours`, the bytes this run
+    // placed there: a file another run wrote meanwhile is left alone. An empty text when that
+    // worked, else what went wrong.
+    QString restoreIfOurs(const QByteArray &ours) const
+    {
+        QFile current(m_path);
+        if (!current.exists())
+            return m_existed ? restoreNow() : QString();
+        if (!current.open(QIODevice::ReadOnly) || current.readAll() != ours)
+            return QString();
+        current.close();
+        return restoreNow();
+    }
+
+private:
+    QString restoreNow() const
     {
         QString error;
         if (m_existed) {
@@ -47,7 +65,6 @@ public:
         return QString();
     }
 
-private:
     QString m_path;
     bool m_existed = false;
     QByteArray m_bytes;
@@ -61,15 +78,9 @@ const Clock &systemClock()
 
 } // namespace
 
-int GenerationResult::generatedCount() const
-{
-    int n = 0;
-    for (const GenerationItem &i : items)
-        n += i.generated ? 1 : 0;
-    return n;
-}
+int GenerationResult::generatedCount() const { return generated; }
 
-bool GenerationResult::allGenerated() const { return skipped.isEmpty() && generatedCount() == items.size(); }
+bool GenerationResult::allGenerated() const { return skipped.isEmpty() && runError.isEmpty() && generated == reached; }
 
 GenerationRun::GenerationRun(const QSqlDatabase &db, const MessageCatalogue &catalogue, const Clock *clock)
     : m_db(db)
@@ -112,6 +123,28 @@ void GenerationRun::progress(int index, int count, const DeclarationKey &key, Ge
 GenerationResult GenerationRun::run(const QList<DeclarationKey> &keys)
 {
     GenerationResult r;
+    if (keys.isEmpty()) {
+        r.messages.append({0, QStringLiteral("Nenhuma ZIV foi selecionada: nada foi gerado."), false});
+        return r;
+    }
+    const QString folder = m_folder.isEmpty() ? DirArquivos : m_folder;
+    // One generation at a time per data folder: two runs would replace each other's files under
+    // the same names while each believes its own are in place.
+    ExclusiveFileLock lock;
+    if (!m_lockFile.isEmpty()) {
+        bool busy = false;
+        QString why;
+        if (!lock.tryLock(m_lockFile, &busy, &why)) {
+            r.runError = busy ? QStringLiteral("Outra geração de arquivos está em andamento nesta pasta de dados. "
+                                               "Aguarde o fim dela e tente de novo.")
+                              : QStringLiteral("A geração não pôde começar: %1").arg(why);
+            r.skipped = keys;
+            r.stopped = true;
+            r.messages.append({0, r.runError, true});
+            return r;
+        }
+        clearInterruptedFiles(folder, &r.cleared);
+    }
     const int count = int(keys.size());
     for (int i = 0; i < count; ++i) {
         if (m_cancel && m_cancel->load()) {
@@ -122,9 +155,19 @@ GenerationResult GenerationRun::run(const QList<DeclarationKey> &keys)
         GenerationItem item;
         item.key = keys[i];
         const bool ok = generate(item, i, count);
-        r.items.append(item);
+        ++r.reached;
+        r.generated += ok ? 1 : 0;
+        if (onItem)
+            onItem(item);
+        if (m_keepItems)
+            r.items.append(item);
         if (!ok) {
-            r.messages.append({504, m_catalogue.GetErrorMessage(504), true});
+            // 504 sends the user to the declaration's data; when the cause lies elsewhere (the
+            // folder, the database, another program) the cause itself is the message.
+            if (item.declarationFault)
+                r.messages.append({504, m_catalogue.GetErrorMessage(504), true});
+            else
+                r.messages.append({0, item.failure, true});
             if (m_stopOnFailure) {
                 r.stopped = true;
                 r.skipped = keys.mid(i + 1);
@@ -135,6 +178,45 @@ GenerationResult GenerationRun::run(const QList<DeclarationKey> &keys)
     if (!r.stopped && !r.cancelled)
         r.messages.append({485, m_catalogue.GetErrorMessage(485), false});
     return r;
+}
+
+void GenerationRun::clearInterruptedFiles(const QString &folder, QStringList *cleared)
+{
+    // A run killed between putting its files in place and committing leaves complete files under
+    // final names for a declaration that is still "N" and that the queue does not know; one killed
+    // earlier leaves hidden staging files. Under the generation lock no other run owns any of
+    // them, so they go, and the run says so.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT Contrib_InscEstad, Ziv_AnoRef, Ziv_MesIRef, Ziv_MesFRef, TipoZiv_Codigo FROM Ziv "
+                             "WHERE Ziv_Gerada IS NULL OR Ziv_Gerada <> ?"));
+    q.addBindValue(QString(ZivStatus::Gerada));
+    if (!q.exec())
+        return;
+    QStringList names;
+    while (q.next()) {
+        const DeclarationKey k{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toInt()};
+        const QString g = deliveryFileName(k);
+        if (!g.isEmpty() && QFileInfo::exists(QDir(folder).filePath(g)))
+            names << g;
+    }
+    q.finish();
+    TDMEntrega queue(m_db);
+    for (const QString &g : std::as_const(names)) {
+        const auto owners = queue.outrasDoArquivo(QLatin1String(TDMEntrega::kSistemaZIV), g, QString());
+        if (!owners || !owners->isEmpty())
+            continue; // the queue knows the name: the file belongs to a queued declaration
+        const QString p = QLatin1Char('P') + g.mid(1);
+        for (const QString &name : {g, p})
+            if (QFile::exists(QDir(folder).filePath(name)) && QFile::remove(QDir(folder).filePath(name)))
+                cleared->append(name);
+    }
+    static const QRegularExpression staged(QStringLiteral("^\\.[GP][0-9]{7}\\.[0-9A-Za-z]{3}\\.[0-9A-Za-z]{6}$"));
+    const QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : hidden)
+        if (staged.match(name).hasMatch() && QFile::remove(QDir(folder).filePath(name)))
+            cleared->append(name);
 }
 
 bool GenerationRun::generate(GenerationItem &item, int index, int count)
@@ -150,26 +232,32 @@ bool GenerationRun::generate(GenerationItem &item, int index, int count)
     item.receiptName = receiptFileName(key);
     if (item.fileName.isEmpty() || key.chave().isEmpty())
         return fail(QStringLiteral("chave de declaração inválida."));
+    const QString folder = m_folder.isEmpty() ? DirArquivos : m_folder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return fail(QStringLiteral("a pasta dos arquivos \"%1\" não existe.").arg(folder));
+    const QString filePath = QDir(folder).filePath(item.fileName);
+    const QString receiptPath = QDir(folder).filePath(item.receiptName);
+
+    // Everything from reading the status to queueing happens inside one write transaction: the
+    // files are built from the rows as they stand when the declaration becomes "G", and no other
+    // program can save the declaration in between (its save waits for this commit).
+    Transaction unit(m_db);
+    if (!unit.isActive())
+        return fail(QStringLiteral("o banco de dados não pôde ser reservado para a geração: %1").arg(unit.errorString()));
     {
         ZivStore store(m_db);
         const QSqlRecord header = store.header(key);
         if (header.isEmpty())
             return fail(store.errorString().isEmpty() ? QStringLiteral("declaração não encontrada.")
                                                       : store.errorString());
-        const QString status = header.value(QStringLiteral("Ziv_Gerada")).toString();
-        if (status != ZivStatus::Validada) {
-            const QString shown = ZivStatus::text(status).isEmpty() ? status : ZivStatus::text(status);
+        item.status = header.value(QStringLiteral("Ziv_Gerada")).toString();
+        if (item.status != ZivStatus::Validada) {
+            const QString shown = ZivStatus::text(item.status).isEmpty() ? item.status : ZivStatus::text(item.status);
             return fail(QStringLiteral("só uma declaração validada (situação \"N\") pode ser gerada; esta está "
                                        "na situação \"%1\".")
                             .arg(shown));
         }
     }
-
-    const QString folder = m_folder.isEmpty() ? DirArquivos : m_folder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return fail(QStringLiteral("a pasta dos arquivos \"%1\" não existe.").arg(folder));
-    const QString filePath = QDir(folder).filePath(item.fileName);
-    const QString receiptPath = QDir(folder).filePath(item.receiptName);
 
     // The generation time is taken once, to the second: the file's record "00", the declaration
     // and the receipt all show the same moment.
@@ -196,56 +284,66 @@ bool GenerationRun::generate(GenerationItem &item, int index, int count)
         }
     }
 
+    // Files are staged under hidden names first and put in place only once the database has
+    // agreed to everything; until the commit, undo puts the folder back as it was.
+    QStringList stagedFiles;
+    struct Placed {
+        QString path;
+        QByteArray bytes;
+        std::unique_ptr<FileSnapshot> before;
+    };
+    std::vector<Placed> placed;
+    auto undo = [&](const QString &why) {
+        QStringList reasons{why};
+        for (const QString &staged : std::as_const(stagedFiles))
+            QFile::remove(staged);
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+            const QString problem = it->before->restoreIfOurs(it->bytes);
+            if (!problem.isEmpty())
+                reasons << problem;
+        }
+        return fail(reasons.join(QStringLiteral("; ")));
+    };
+
     progress(index, count, key, GenerationProgress::Step::Arquivo);
-    const FileSnapshot oldFile(filePath);
-    const FileSnapshot oldReceipt(receiptPath);
     ZivFileWriter writer(m_db);
     writer.setVersion(m_version);
     ZivFile file;
-    if (!writer.write(key, when, folder, &file))
+    if (!writer.build(key, when, &file)) {
+        item.declarationFault = true;
         return fail(writer.errorString());
+    }
     item.checksum = file.checksum;
-
-    // From here on the status, the receipt and the queue row form one unit: any failure rolls
-    // the status back to "N" and puts the folder's files back as they were.
-    auto undo = [&](const QString &why) {
-        QStringList reasons{why};
-        for (const QString &problem : {oldFile.restore(), oldReceipt.restore()})
-            if (!problem.isEmpty())
-                reasons << problem;
-        return fail(reasons.join(QStringLiteral("; ")));
-    };
-    Transaction unit(m_db);
-    if (!unit.isActive())
-        return undo(unit.errorString());
+    QString why;
+    QString stagedFile;
+    if (!stageFile(filePath, file.content, &stagedFile, &why))
+        return undo(QStringLiteral("o arquivo %1 não foi gravado: %2").arg(filePath, why));
+    stagedFiles << stagedFile;
 
     progress(index, count, key, GenerationProgress::Step::Situacao);
-    ZivStore store(m_db);
-    if (!store.setGenerated(key, when, m_version))
-        return undo(store.errorString());
+    {
+        ZivStore store(m_db);
+        if (!store.setGenerated(key, when, m_version, ZivStatus::Validada))
+            return undo(store.errorString());
+    }
 
     progress(index, count, key, GenerationProgress::Step::Protocolo);
     ReciboDados dados;
-    QString why;
-    if (!Recibo::reunir(m_db, key, reciboModeloDoRegime(file.regime), &dados, &why))
+    if (!Recibo::reunir(m_db, key, reciboModeloDoRegime(file.regime), &dados, &why)) {
+        item.declarationFault = true;
         return undo(QStringLiteral("o protocolo não pôde ser montado: %1").arg(why));
+    }
     dados.diferencialAliquota = file.diferencialAliquota;
     dados.substituicaoTributaria = file.substituicaoTributaria;
     dados.saldoEstimativaRecolher = file.saldoEstimativaRecolher;
     dados.impostoRecolherCompensacao = file.impostoRecolherCompensacao;
-    if (!Recibo::gravar(dados, receiptPath, &why))
+    QByteArray receipt;
+    if (!Recibo::pdf(dados, &receipt, &why))
+        return undo(QStringLiteral("o protocolo %1 não foi montado: %2").arg(item.receiptName, why));
+    QString stagedReceipt;
+    if (!stageFile(receiptPath, receipt, &stagedReceipt, &why))
         return undo(QStringLiteral("o protocolo %1 não foi gravado: %2").arg(item.receiptName, why));
-
-    // Both files must be there, and the delivery file must read back as written: a file that
-    // cannot be read would be queued with a checksum nobody can vouch for.
-    if (!QFileInfo(receiptPath).isFile())
-        return undo(QStringLiteral("o protocolo %1 não está na pasta %2.").arg(item.receiptName, folder));
-    QFile written(filePath);
-    if (!written.open(QIODevice::ReadOnly))
-        return undo(QStringLiteral("o arquivo %1 não pôde ser lido: %2").arg(filePath, written.errorString()));
-    if (written.readAll() != file.content)
-        return undo(QStringLiteral("o arquivo %1 não confere com o que foi gravado.").arg(filePath));
-    written.close();
+    stagedFiles << stagedReceipt;
 
     progress(index, count, key, GenerationProgress::Step::Fila);
     item.nome = dados.cabecalho.value(QStringLiteral("Con_Nome")).toString();
@@ -265,8 +363,21 @@ bool GenerationRun::generate(GenerationItem &item, int index, int count)
     if (!queuedOk)
         return undo(QStringLiteral("o arquivo %1 não foi colocado na fila de entrega: %2")
                         .arg(file.fileName, queue.errorString()));
+
+    // The files take their final names just before the commit: a crash in between leaves files
+    // the queue does not know, which the next run clears (clearInterruptedFiles).
+    const std::pair<QString, const QByteArray *> targets[] = {{filePath, &file.content}, {receiptPath, &receipt}};
+    for (int i = 0; i < 2; ++i) {
+        auto before = std::make_unique<FileSnapshot>(targets[i].first);
+        if (!placeStagedFile(stagedFiles.at(i), targets[i].first, &why))
+            return undo(QStringLiteral("o arquivo %1 não pôde tomar o seu nome: %2").arg(targets[i].first, why));
+        placed.push_back({targets[i].first, *targets[i].second, std::move(before)});
+    }
+    stagedFiles.clear();
+    syncFolder(folder);
     if (!unit.commit())
         return undo(unit.errorString());
+    item.status = QString(ZivStatus::Gerada);
     item.generated = true;
     return true;
 }

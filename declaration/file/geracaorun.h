@@ -17,6 +17,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 
@@ -43,19 +44,27 @@ struct GenerationItem {
     QDateTime generatedAt;
     bool generated = false; // files written, status "G", queued
     TDMEntrega::Inclusao inclusao = TDMEntrega::Inclusao::Falhou;
+    QString status;  // the declaration's status as the run last saw it ("" when it does not exist)
     QString failure; // why it was not generated
+    // The failure lies in the declaration's own data (the file or receipt cannot be made from
+    // it), as opposed to the folder, the database or another program.
+    bool declarationFault = false;
 };
 
 struct GenerationMessage {
-    int number = 0;
-    QString text; // composed "N - text"
+    int number = 0; // 0: not from the catalogue, `text` is the whole message
+    QString text;   // composed "N - text"
     bool error = false;
 };
 
 struct GenerationResult {
-    QList<GenerationItem> items;     // the declarations the run reached, in run order
+    QList<GenerationItem> items;     // the declarations the run reached, in run order (unless not kept)
+    int reached = 0;                 // declarations the run reached
+    int generated = 0;               // of which generated
     QList<DeclarationKey> skipped;   // not reached: the run stopped or was cancelled before them
     QList<GenerationMessage> messages;
+    QStringList cleared; // files of interrupted runs removed before this one started
+    QString runError;    // why the run did not start at all (another generation holds the folder)
     bool stopped = false;   // a failure ended the run early
     bool cancelled = false; // the user stopped the run between two declarations
     int generatedCount() const;
@@ -76,15 +85,25 @@ public:
     // Whether the first declaration that cannot be generated ends the run (the selection
     // screen) or the run goes on with the next one (batch work). On by default.
     void setStopOnFailure(bool stop) { m_stopOnFailure = stop; }
+    // The lock file that keeps generation to one run per data folder (dados/geracao.lock); with
+    // none set, the run takes no lock and clears no leftovers.
+    void setLockFile(const QString &path) { m_lockFile = path; }
+    static QString lockFileOf(const QString &dirDados) { return dirDados + QStringLiteral("geracao.lock"); }
     // Checked between declarations; when set the run ends there.
     void setCancelFlag(const std::atomic<bool> *cancel) { m_cancel = cancel; }
     // Called at the start of each declaration and of each of its steps.
     std::function<void(const GenerationProgress &)> onProgress;
+    // Called once per declaration reached, generated or not, as soon as it is done.
+    std::function<void(const GenerationItem &)> onItem;
+    // Whether the result lists every declaration reached (the screen shows them); a batch over
+    // thousands turns it off and takes each one from onItem, so memory stays flat.
+    void setKeepItems(bool keep) { m_keepItems = keep; }
 
     GenerationResult run(const QList<DeclarationKey> &keys);
 
 private:
     bool generate(GenerationItem &item, int index, int count);
+    void clearInterruptedFiles(const QString &folder, QStringList *cleared);
     void progress(int index, int count, const DeclarationKey &key, GenerationProgress::Step step);
 
     QSqlDatabase m_db;
@@ -92,7 +111,9 @@ private:
     const Clock *m_clock;
     QString m_folder;
     QString m_version;
+    QString m_lockFile;
     bool m_stopOnFailure = true;
+    bool m_keepItems = true;
     const std::atomic<bool> *m_cancel = nullptr;
 };
 

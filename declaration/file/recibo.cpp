@@ -1,18 +1,16 @@
 #include "declaration/file/recibo.h"
 
+#include "declaration/file/recibopdf.h"
+
 #include "declaration/store/zivstore.h"
 #include "runtime/fileutil.h"
 #include "runtime/masks.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFont>
-#include <QGuiApplication>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -473,44 +471,9 @@ void Recibo::desenhar(QPainter &painter, const QPaintDevice &device, const Recib
 
 bool Recibo::pdf(const ReciboDados &dados, QByteArray *out, QString *error)
 {
-    out->clear();
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        *error = QStringLiteral("o protocolo só pode ser desenhado por um programa com aplicação gráfica "
-                                "(QGuiApplication), que dá acesso às fontes");
-        return false;
-    }
-    QBuffer buffer(out);
-    if (!buffer.open(QIODevice::WriteOnly)) {
-        *error = buffer.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("ZIV ") + QStringLiteral(ZUL_VERSION_TEXT));
-        writer.setTitle(QStringLiteral("Protocolo da ZIV"));
-        writer.setResolution(960);
-        if (!writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                              QMarginsF(3.0, 3.0, 3.0, 3.0), QPageLayout::Millimeter))) {
-            *error = QStringLiteral("a página do protocolo não pôde ser configurada");
-            return false;
-        }
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            *error = QStringLiteral("o protocolo não pôde ser desenhado");
-            return false;
-        }
-        desenhar(painter, writer, dados);
-        if (!painter.end()) {
-            *error = QStringLiteral("o protocolo não pôde ser concluído");
-            return false;
-        }
-    }
-    buffer.close();
-    if (out->isEmpty()) {
-        *error = QStringLiteral("o protocolo ficou vazio");
-        return false;
-    }
-    return true;
+    // The file takes the same page items as the preview and the printout, drawn with the PDF
+    // standard fonts: no font is embedded in each receipt.
+    return reciboPdf(itens(dados), out, error);
 }
 
 bool Recibo::gravar(const ReciboDados &dados, const QString &path, QString *error)

@@ -1,9 +1,14 @@
 #include "declaration/store/editvisit.h"
 
+#include "declaration/store/entregalookup.h"
+#include "declaration/store/zivstatus.h"
 #include "declaration/store/zivstore.h"
+#include "runtime/folders.h"
 #include "registers/schema.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -75,7 +80,9 @@ bool EditVisit::begin(const QString &dirDados, const std::optional<DeclarationKe
             end();
             return false;
         }
+        m_beginStatus = statusIn(QStringLiteral("main"), *key);
     }
+    m_withdrawnGeneration = false;
     m_active = true;
     return true;
 }
@@ -151,6 +158,32 @@ bool EditVisit::commit()
             return fail();
         }
     }
+    // A generation run may have turned the declaration into a queued file while the screen was
+    // open (it was "N" then). Writing the copy back would leave a queued file that no longer
+    // matches the declaration: the generation is withdrawn in this same transaction, or, once
+    // the file has left (copied or delivered), the changes are refused.
+    bool withdraw = false;
+    if (m_original && m_beginStatus != QLatin1String(ZivStatus::Gerada)
+        && statusIn(QStringLiteral("base"), *m_original) == QLatin1String(ZivStatus::Gerada)) {
+        EntregaLookup queue(d);
+        const QueueState state = queue.state(*m_original);
+        if (!queue.errorString().isEmpty()) {
+            m_error = queue.errorString();
+            return fail();
+        }
+        if (state.copied || state.delivered) {
+            m_error = QStringLiteral("A declaração %1 foi gerada e %2 por outro programa enquanto estava aberta; "
+                                     "as alterações desta edição não podem ser gravadas.")
+                          .arg(m_original->display(), state.delivered ? QStringLiteral("entregue")
+                                                                      : QStringLiteral("copiada para entrega"));
+            return fail();
+        }
+        if (state.exists && !queue.remove(*m_original)) {
+            m_error = queue.errorString();
+            return fail();
+        }
+        withdraw = true;
+    }
     if (m_original && !deleteKey(d, QStringLiteral("base"), *m_original, &m_error))
         return fail();
     if (current) {
@@ -165,12 +198,31 @@ bool EditVisit::commit()
     }
     if (!exec(QStringLiteral("COMMIT")))
         return fail();
+    if (withdraw) {
+        // The withdrawn files go after the commit; one that cannot be removed is not queued and
+        // is cleared by the next generation run.
+        for (const QString &name : {deliveryFileName(*m_original), receiptFileName(*m_original)})
+            if (!name.isEmpty() && !DirArquivos.isEmpty())
+                QFile::remove(QDir(DirArquivos).filePath(name));
+        m_withdrawnGeneration = true;
+    }
     d = QSqlDatabase(); // release the handle so the connection can be removed
     end();
     return true;
 }
 
 void EditVisit::rollback() { end(); }
+
+QString EditVisit::statusIn(const QString &schemaName, const DeclarationKey &key)
+{
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT Ziv_Gerada FROM %1.Ziv WHERE ").arg(schemaName) + keyCondition());
+    for (const QVariant &v : key.values())
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return QString();
+    return q.value(0).toString();
+}
 
 void EditVisit::end()
 {

@@ -40,6 +40,9 @@ public:
     // transaction. A key changed to one that another declaration already has is refused.
     // Ends the visit on success.
     bool commit();
+    // True after a commit that withdrew a generation made by another program while the visit
+    // was open (queue row and files removed): the screen tells the user to generate again.
+    bool withdrewGeneration() const { return m_withdrawnGeneration; }
     // Drops every change of the visit.
     void rollback();
 
@@ -49,11 +52,14 @@ private:
     bool exec(const QString &sql, const QVariantList &values = {});
     bool copyRows(const QString &from, const QString &to, const DeclarationKey &key);
     void end();
+    QString statusIn(const QString &schemaName, const DeclarationKey &key);
 
     Database m_lock; // the folder's shared lock for the length of the visit
     QString m_connection;
     std::optional<DeclarationKey> m_original;
     bool m_active = false;
+    bool m_withdrawnGeneration = false;
+    QString m_beginStatus; // the declaration's status when the visit copied it
     QString m_error;
 };
 

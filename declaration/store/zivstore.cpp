@@ -217,13 +217,45 @@ bool ZivStore::setStatus(const DeclarationKey &key, const QString &zivGerada)
     return true;
 }
 
-bool ZivStore::setGenerated(const DeclarationKey &key, const QDateTime &when, const QString &version)
+bool ZivStore::setGenerated(const DeclarationKey &key, const QDateTime &when, const QString &version,
+                            const QString &requiredStatus)
 {
     QVariantList v{QString(ZivStatus::Gerada), when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), version};
     v += key.values();
-    return execBound(QStringLiteral("UPDATE Ziv SET Ziv_Gerada = ?, Ziv_DataGeracao = ?, Ziv_VersaoGeracao = ? WHERE ")
-                         + keyCondition(),
-                     v);
+    v << requiredStatus;
+    int changed = 0;
+    if (!zul::execBound(m_db,
+                        QStringLiteral("UPDATE Ziv SET Ziv_Gerada = ?, Ziv_DataGeracao = ?, Ziv_VersaoGeracao = ? WHERE ")
+                            + keyCondition() + QStringLiteral(" AND Ziv_Gerada = ?"),
+                        v, &m_error, &changed))
+        return false;
+    // Exactly the declaration read a moment ago, still in the status it was read in.
+    if (changed != 1) {
+        m_error = QStringLiteral("a declaração %1 mudou de situação durante a geração e não foi gerada.")
+                      .arg(key.display());
+        return false;
+    }
+    return true;
+}
+
+bool ZivStore::setStatusIf(const DeclarationKey &key, const QString &zivGerada, const QString &requiredStatus)
+{
+    QVariantList v{zivGerada};
+    v += key.values();
+    v << requiredStatus;
+    int changed = 0;
+    if (!zul::execBound(m_db,
+                        QStringLiteral("UPDATE Ziv SET Ziv_Gerada = ? WHERE ") + keyCondition()
+                            + QStringLiteral(" AND Ziv_Gerada IS ?"),
+                        v, &m_error, &changed))
+        return false;
+    if (changed != 1) {
+        m_error = QStringLiteral("A declaração %1 mudou de situação durante a validação; a nova situação não foi "
+                                 "gravada.")
+                      .arg(key.display());
+        return false;
+    }
+    return true;
 }
 
 } // namespace zul

@@ -69,7 +69,12 @@ public:
     bool cascadeDelete(const DeclarationKey &key);
 
     bool setStatus(const DeclarationKey &key, const QString &zivGerada);
-    bool setGenerated(const DeclarationKey &key, const QDateTime &when, const QString &version);
+    // Marks the declaration "G" only while it is still in `requiredStatus`; any other outcome
+    // (changed meanwhile, deleted) fails with a message.
+    bool setGenerated(const DeclarationKey &key, const QDateTime &when, const QString &version,
+                      const QString &requiredStatus);
+    // Sets the status only while it is still `requiredStatus` (NULL matches a NULL status).
+    bool setStatusIf(const DeclarationKey &key, const QString &zivGerada, const QString &requiredStatus);
 
     QString errorString() const { return m_error; }
 

@@ -356,6 +356,13 @@ void TSel_ContribuinteZiv::runEntryScreen(EditVisit &visit, Visit kind, const De
             visit.rollback();
         } else {
             select = *current;
+            if (visit.withdrewGeneration()) {
+                wait.release();
+                m_dialogs.MsgInfo(QStringLiteral("A ZIV %1 foi gerada por outro programa enquanto estava aberta. "
+                                                 "As alterações foram gravadas e aquela geração foi desfeita: "
+                                                 "valide e gere a declaração de novo.")
+                                      .arg(current->display()));
+            }
         }
     } else {
         visit.rollback();

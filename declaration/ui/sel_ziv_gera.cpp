@@ -86,6 +86,10 @@ void TSel_ZIV_Gera::gerarArquivo()
     // Generation does not ask for a printer: the receipt is a file, and printing it later is
     // where a printer is needed.
     const QList<DeclarationKey> keys = list()->tickedKeys();
+    if (keys.isEmpty()) {
+        m_dialogs.MsgInfo(QStringLiteral("Nenhuma ZIV foi selecionada: marque as declarações que devem ser geradas."));
+        return;
+    }
     m_result = GenerationResult();
     m_shared = std::make_shared<Shared>();
     setBusy(true);
@@ -110,9 +114,11 @@ void TSel_ZIV_Gera::gerarArquivo()
     m_progressDialog->show();
 
     const QString dirArquivos = m_dirArquivos;
-    m_thread->start(m_dirDados, [shared, dirArquivos, keys](const QSqlDatabase &db, const MessageCatalogue &catalogue) {
+    const QString dirDados = m_dirDados;
+    m_thread->start(m_dirDados, [shared, dirArquivos, dirDados, keys](const QSqlDatabase &db, const MessageCatalogue &catalogue) {
         GenerationRun run(db, catalogue);
         run.setFolder(dirArquivos);
+        run.setLockFile(GenerationRun::lockFileOf(dirDados));
         run.setStopOnFailure(true);
         run.setCancelFlag(&shared->cancel);
         run.onProgress = [shared](const GenerationProgress &p) {
@@ -173,8 +179,21 @@ void TSel_ZIV_Gera::finish()
     for (const GenerationItem &item : std::as_const(m_result.items))
         if (!item.generated)
             failed << &item;
+    if (!m_result.cleared.isEmpty())
+        m_dialogs.MsgInfo(QStringLiteral("Arquivos deixados por uma geração interrompida foram removidos: %1.")
+                              .arg(m_result.cleared.join(QStringLiteral(", "))));
     int next = 0;
     for (const GenerationMessage &m : std::as_const(m_result.messages)) {
+        if (m.number == 0) {
+            // Not from the catalogue: the message is the cause itself.
+            if (m.error) {
+                m_dialogs.MsgErro(m.text);
+                ++next;
+            } else {
+                m_dialogs.MsgInfo(m.text);
+            }
+            continue;
+        }
         if (m.error) {
             if (m.number == 504 && next < failed.size() && !failed.at(next)->failure.isEmpty())
                 m_dialogs.MsgErro(failed.at(next++)->failure);

@@ -1,6 +1,8 @@
 #include "declaration/ui/validarziv.h"
 
 #include "runtime/rule.h"
+
+#include <atomic>
 #include "declaration/ui/datafolderthread.h"
 #include "declaration/ui/reportprinter.h"
 #include "declaration/ui/sel_ziv_gera.h"
@@ -37,6 +39,7 @@ struct TValidarZIV::Shared {
     QStringList lines;
     ValidationProgress progress;
     bool progressChanged = false;
+    std::atomic<bool> cancel{false};
     ValidationResult result;
 };
 
@@ -130,8 +133,8 @@ void TValidarZIV::build()
     m_gerar = makeButton(QStringLiteral("&Gerar ZIV"), &TValidarZIV::gerarZiv);
     m_imprimir = makeButton(QStringLiteral("&Imprimir"), &TValidarZIV::imprimir);
     m_pdf = makeButton(QStringLiteral("Salvar &PDF"), &TValidarZIV::salvarPdfComo);
-    // The run cannot be interrupted; the button is there and does nothing.
-    m_cancelar = makeButton(QStringLiteral("&Cancelar"), nullptr);
+    // Stops the run after the declaration being validated (each is its own transaction).
+    m_cancelar = makeButton(QStringLiteral("&Cancelar"), &TValidarZIV::cancelar);
     m_retornar = makeButton(QStringLiteral("&Retornar"), nullptr);
     connect(m_retornar, &QPushButton::clicked, this, &QDialog::accept);
     m_sair = makeButton(QStringLiteral("&Sair"), &TValidarZIV::sair);
@@ -178,6 +181,7 @@ void TValidarZIV::showEvent(QShowEvent *event)
 void TValidarZIV::setRunning(bool running)
 {
     m_running = running;
+    m_cancelar->setEnabled(running && !m_single);
     m_retornar->setEnabled(!running);
     m_sair->setEnabled(!running);
     if (running) {
@@ -208,6 +212,7 @@ void TValidarZIV::iniciar()
         const Clock clock;
         ValidationRun run(db, catalogue, clock);
         run.dialogs = dialogs;
+        run.setCancelFlag(&shared->cancel);
         run.onLine = [shared](const QString &line) {
             QMutexLocker lock(&shared->mutex);
             shared->lines << line;
@@ -326,9 +331,24 @@ void TValidarZIV::finish()
         m_dialogs.MsgErro(QStringLiteral("A situação destas ZIVs não foi gravada e continua a anterior:\n%1")
                               .arg(which.join(QLatin1Char('\n'))));
     }
+    if (m_result.cancelled)
+        m_dialogs.MsgInfo(QStringLiteral("A validação foi interrompida: %1 de %2 ZIVs foram verificadas; as outras %3 "
+                                         "ficaram como estavam.")
+                              .arg(m_result.verified)
+                              .arg(m_result.verified + m_result.notReached)
+                              .arg(m_result.notReached));
     m_imprimir->setEnabled(m_result.canPrint());
     m_pdf->setEnabled(!m_lines.isEmpty());
     m_gerar->setEnabled(!m_entryScreenOpen && m_result.anyPassed());
+}
+
+void TValidarZIV::cancelar()
+{
+    if (!m_running || !m_shared)
+        return;
+    m_shared->cancel = true;
+    m_verificando->setText(QStringLiteral("Interrompendo depois da ZIV em andamento..."));
+    m_cancelar->setEnabled(false);
 }
 
 void TValidarZIV::imprimir()

@@ -73,6 +73,7 @@ public Q_SLOTS:
     bool salvarPdf(const QString &path);
     void gerarZiv();
     void sair();
+    void cancelar();
     void reject() override;
 
 protected:

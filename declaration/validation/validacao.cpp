@@ -22,11 +22,45 @@ void ValidationContext::setCurrent(const DeclarationKey &key)
     m_countedErrors = 0;
     m_error.clear();
     entryTotal = exitTotal = entryTaxTotal = exitTaxTotal = 0;
+    m_rowsCurrent = false;
+    m_perDeclaration.clear();
     reloadRows();
+}
+
+QSqlQuery &ValidationContext::prepared(const QString &sql)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        it = m_prepared.insert(sql, q);
+    }
+    return it.value();
+}
+
+void ValidationContext::written(const QString &table, const QList<std::pair<QString, QVariant>> &fields)
+{
+    QSqlRecord *row = table == QLatin1String("Ziv")            ? &m_header
+                      : table == QLatin1String("Contribuinte") ? &m_taxpayer
+                                                               : nullptr;
+    if (!row)
+        return;
+    for (const auto &[name, value] : fields) {
+        const int i = row->indexOf(name);
+        if (i < 0) {
+            m_rowsCurrent = false; // not a column read: read the rows again when asked
+            continue;
+        }
+        row->setValue(i, value);
+    }
 }
 
 void ValidationContext::reloadRows()
 {
+    if (m_rowsCurrent)
+        return;
+    m_rowsCurrent = true;
     m_header = ZivStore(m_db).header(m_key);
     m_taxpayer = QSqlRecord();
     QSqlQuery q(m_db);
@@ -41,22 +75,34 @@ void ValidationContext::reloadRows()
 QList<QSqlRecord> ValidationContext::sectionRows(const QString &table, const QString &orderBy) const
 {
     QList<QSqlRecord> rows;
-    const int section = ZivStore::sectionNumber(table);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, keyCondition());
-    if (section > 0)
-        sql += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(section);
-    sql += orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QStringLiteral(" ORDER BY ") + orderBy;
-    q.prepare(sql);
-    for (const QVariant &v : m_key.values())
-        q.addBindValue(v);
+    // Each statement is prepared once per run and bound again for every declaration.
+    const QString cacheKey = table + QLatin1Char('|') + orderBy;
+    auto it = m_sectionQueries.find(cacheKey);
+    if (it == m_sectionQueries.end()) {
+        const int section = ZivStore::sectionNumber(table);
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, keyCondition());
+        if (section > 0)
+            sql += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(section);
+        sql += orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QStringLiteral(" ORDER BY ") + orderBy;
+        if (!q.prepare(sql)) {
+            m_error = q.lastError().text();
+            return rows;
+        }
+        it = m_sectionQueries.insert(cacheKey, q);
+    }
+    QSqlQuery &q = it.value();
+    const QVariantList values = m_key.values();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
     if (!q.exec()) {
         m_error = q.lastError().text();
         return rows;
     }
     while (q.next())
         rows.append(q.record());
+    q.finish();
     return rows;
 }
 

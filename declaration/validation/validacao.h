@@ -7,12 +7,16 @@
 #include "runtime/mensagem.h"
 #include "runtime/money.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <any>
 #include <functional>
+#include <utility>
 
 namespace zul {
 
@@ -53,16 +57,31 @@ public:
     // --- the declaration under test -------------------------------------------------------
     void setCurrent(const DeclarationKey &key);
     const DeclarationKey &key() const { return m_key; }
-    // The header and taxpayer rows, re-read by reloadRows() (empty records when missing).
+    // The header and taxpayer rows (empty records when missing), read once per declaration and
+    // kept up to date by written(). reloadRows() reads them again only when a write could not be
+    // applied to them in memory.
     const QSqlRecord &header() const { return m_header; }
     const QSqlRecord &taxpayer() const { return m_taxpayer; }
     void reloadRows();
+    // Tells the context that a group stored `fields` into the current declaration's row of
+    // `table` ("Ziv" for the header, "Contribuinte" for the taxpayer): the rows in memory take the
+    // same values, so later groups see them without reading the rows again.
+    void written(const QString &table, const QList<std::pair<QString, QVariant>> &fields);
     // Values of the current key for binding, in key order.
     QVariantList keyValues() const { return m_key.values(); }
     // The rows of one section table of the current declaration, in stored order.
     QList<QSqlRecord> sectionRows(const QString &table, const QString &orderBy = QString()) const;
     // The single row of a one-row section; an empty record when there is none.
     QSqlRecord sectionRow(const QString &table) const;
+
+    // A statement prepared once for the whole run (every declaration binds it again).
+    QSqlQuery &prepared(const QString &sql);
+    // Answers of lookups in the reference tables (catalogue, rates), kept for the whole run:
+    // those tables do not change while a run reads them.
+    QHash<QString, bool> &referenceAnswers() { return m_referenceAnswers; }
+    // What one group read of the current declaration and another reuses (the CFOP lines both
+    // CFOP groups walk); emptied when the next declaration starts.
+    std::any &perDeclaration(const QString &name) { return m_perDeclaration[name]; }
 
     // --- findings ---------------------------------------------------------------------------
     void error(int message, const QVariantList &args = {});
@@ -114,10 +133,15 @@ private:
     DeclarationKey m_key;
     QSqlRecord m_header;
     QSqlRecord m_taxpayer;
+    bool m_rowsCurrent = false; // header and taxpayer reflect every write of the declaration
     QList<Finding> m_findings;
     bool m_errorFlag = false;
     int m_countedErrors = 0;
     mutable QString m_error;
+    mutable QHash<QString, QSqlQuery> m_sectionQueries;
+    QHash<QString, QSqlQuery> m_prepared;
+    QHash<QString, bool> m_referenceAnswers;
+    QHash<QString, std::any> m_perDeclaration;
 };
 
 // Reads a stored value as cents (NULL counts as zero).

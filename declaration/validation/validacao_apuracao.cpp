@@ -109,6 +109,8 @@ void storeField(ValidationContext &c, const QString &table, const char *field, c
         q.addBindValue(v);
     if (!q.exec())
         c.setFailure(q.lastError().text());
+    else
+        c.written(table, {{QLatin1String(field), value}});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -210,7 +210,7 @@ Walk walkOf(const Line &l)
 
 // Every line of section 1 of the current declaration, in stored order; nullopt when the table
 // cannot be read.
-std::optional<QList<Line>> readLines(const ValidationContext &c)
+std::optional<QList<Line>> readLinesFromStore(ValidationContext &c)
 {
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
@@ -235,19 +235,30 @@ std::optional<QList<Line>> readLines(const ValidationContext &c)
     return out;
 }
 
+// The lines, read once per declaration for both groups (the groups write only the header).
+std::optional<QList<Line>> readLines(ValidationContext &c)
+{
+    std::any &kept = c.perDeclaration(QStringLiteral("cfop-lines"));
+    if (const auto *lines = std::any_cast<QList<Line>>(&kept))
+        return *lines;
+    std::optional<QList<Line>> read = readLinesFromStore(c);
+    if (read)
+        kept = *read;
+    return read;
+}
+
 // The catalogue views and the admissible rates. A lookup that fails answers nullopt and the
 // group ends with message 11 rather than judge a line against a table it could not read.
 class References
 {
 public:
-    explicit References(const QSqlDatabase &db)
-        : m_catalogue(db)
-        , m_rate(db)
+    explicit References(ValidationContext &c)
+        : m_catalogue(c.prepared(QStringLiteral("SELECT 1 FROM CFOP WHERE Cfop_Codigo = ? AND TRIM(Cfop_Tipo) = ?")))
+        , m_rate(c.prepared(QStringLiteral(
+              "SELECT 1 FROM Aliquota WHERE Aliquota_Operacao = ? AND Aliquota_Local = ? AND Aliquota_Percentual = ? "
+              "UNION ALL SELECT 1 FROM Aliquota_CFOP WHERE CFOP_Codigo = ? AND Aliquota_Percentual = ?")))
+        , m_known(c.referenceAnswers())
     {
-        m_catalogue.prepare(QStringLiteral("SELECT 1 FROM CFOP WHERE Cfop_Codigo = ? AND TRIM(Cfop_Tipo) = ?"));
-        m_rate.prepare(QStringLiteral(
-            "SELECT 1 FROM Aliquota WHERE Aliquota_Operacao = ? AND Aliquota_Local = ? AND Aliquota_Percentual = ? "
-            "UNION ALL SELECT 1 FROM Aliquota_CFOP WHERE CFOP_Codigo = ? AND Aliquota_Percentual = ?"));
     }
 
     // Whether `code` is in the catalogue view of `type` ("E" or "S").
@@ -256,8 +267,8 @@ public:
         const QString key = QLatin1String(type) + QString::number(code);
         if (const auto it = m_known.constFind(key); it != m_known.constEnd())
             return *it;
-        m_catalogue.addBindValue(code);
-        m_catalogue.addBindValue(QLatin1String(type));
+        m_catalogue.bindValue(0, code);
+        m_catalogue.bindValue(1, QLatin1String(type));
         const std::optional<bool> in = found(m_catalogue);
         if (in)
             m_known.insert(key, *in);
@@ -268,12 +279,21 @@ public:
     std::optional<bool> rateAdmissible(const char *operation, const QString &uf, const Line &l, qint64 rate)
     {
         const QString place = uf == QLatin1String("QV") || uf == QLatin1String("EX") ? uf : QStringLiteral("OU");
-        m_rate.addBindValue(QLatin1String(operation));
-        m_rate.addBindValue(place);
-        m_rate.addBindValue(rate);
-        m_rate.addBindValue(l.codeNumeric ? QVariant(l.code) : QVariant());
-        m_rate.addBindValue(rate);
-        return found(m_rate);
+        const QString key = QStringLiteral("R%1|%2|%3|%4")
+                                .arg(QLatin1String(operation), place)
+                                .arg(rate)
+                                .arg(l.codeNumeric ? QString::number(l.code) : QStringLiteral("-"));
+        if (const auto it = m_known.constFind(key); it != m_known.constEnd())
+            return *it;
+        m_rate.bindValue(0, QLatin1String(operation));
+        m_rate.bindValue(1, place);
+        m_rate.bindValue(2, rate);
+        m_rate.bindValue(3, l.codeNumeric ? QVariant(l.code) : QVariant());
+        m_rate.bindValue(4, rate);
+        const std::optional<bool> in = found(m_rate);
+        if (in)
+            m_known.insert(key, *in);
+        return in;
     }
 
 private:
@@ -286,9 +306,9 @@ private:
         return any;
     }
 
-    QSqlQuery m_catalogue;
-    QSqlQuery m_rate;
-    QHash<QString, bool> m_known; // the walk and the totals ask about the same codes
+    QSqlQuery &m_catalogue;
+    QSqlQuery &m_rate;
+    QHash<QString, bool> &m_known; // the walks, the totals and every declaration ask about the same codes
 };
 
 // `amount` × `rate` ÷ 100 in cents, rounded half away from zero (the rate in hundredths).
@@ -471,9 +491,14 @@ void writeHeader(ValidationContext &c, const QList<std::pair<QString, Cents>> &f
         q.addBindValue(f.second);
     for (const QVariant &v : c.keyValues())
         q.addBindValue(v);
-    if (!q.exec())
+    if (!q.exec()) {
         c.error(33);
-    c.reloadRows();
+        return;
+    }
+    QList<std::pair<QString, QVariant>> stored;
+    for (const auto &f : fields)
+        stored.append({f.first, QVariant(qint64(f.second))});
+    c.written(QStringLiteral("Ziv"), stored);
 }
 
 // The header fields a side writes, with every value zero (a declaration without such lines).
@@ -580,7 +605,7 @@ void CamposCFOPEntrada(ValidationContext &c)
         return;
     }
 
-    References ref(c.db());
+    References ref(c);
     if (!walkLines(c, ref, Side::Entry, lines, &c.entryTotal))
         return;
 
@@ -632,7 +657,7 @@ void CamposCFOPSaida(ValidationContext &c)
         return;
     }
 
-    References ref(c.db());
+    References ref(c);
     if (!walkLines(c, ref, Side::Exit, lines, &c.exitTotal))
         return;
 

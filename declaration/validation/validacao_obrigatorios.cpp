@@ -203,7 +203,11 @@ void checkRetifying(ValidationContext &c)
         c.setFailure(q.lastError().text());
         return;
     }
-    c.reloadRows();
+    c.written(QStringLiteral("Ziv"), {{QStringLiteral("Ziv_AnoSubstituida"), k.ano},
+                                      {QStringLiteral("Ziv_MesISubstituida"), k.mesI},
+                                      {QStringLiteral("Ziv_MesFSubstituida"), k.mesF},
+                                      {QStringLiteral("Ziv_TipoZivSubstituida"), QVariant(qint64(0))},
+                                      {QStringLiteral("Ziv_FormaEntrSubstituida"), QVariant(qint64(0))}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,6 +384,8 @@ void checkBooks(ValidationContext &c, const QSqlRecord &t)
         q.addBindValue(t.value(QStringLiteral("Con_IECNPJCPF")));
         if (!q.exec())
             c.setFailure(q.lastError().text());
+        else
+            c.written(QStringLiteral("Contribuinte"), {{QStringLiteral("Con_IEMatriz"), QVariant()}});
     } else {
         checkRegistration(c, field(t, "Con_IEMatriz"), kHeadOfficeRegistration);
     }

@@ -33,9 +33,18 @@ QString ValidationRun::identificationLine(const DeclarationKey &key, const QStri
 
 void ValidationRun::write(ValidationResult &r, const QString &line)
 {
-    r.report << line;
+    if (m_keep)
+        r.report << line;
     if (onLine)
         onLine(line);
+}
+
+void ValidationRun::addItem(ValidationResult &r, const ValidationResult::Item &item)
+{
+    if (onItem)
+        onItem(item);
+    if (m_keep)
+        r.items.append(item);
 }
 
 void ValidationRun::validarZIV(ValidationContext &c)
@@ -116,6 +125,12 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
 
     int index = 0;
     for (const DeclarationKey &key : keys) {
+        // Stopping is safe here: each declaration is its own transaction.
+        if (m_cancel && m_cancel->load()) {
+            r.cancelled = true;
+            r.notReached = int(keys.size()) - index;
+            break;
+        }
         progress.index = index++;
         progress.inscricaoMascarada = maskIE(key.inscricao);
         progress.verified = r.verified;
@@ -132,10 +147,19 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
             // outcome: the declaration is left as it was and the failure reported.
             item.failure = tx.errorString();
             r.failed = true;
-            r.items.append(item);
+            addItem(r, item);
             continue;
         }
         c.setCurrent(key);
+        // The status as it stands inside this transaction: the one the write below requires.
+        const QVariant statusBefore = c.header().value(QStringLiteral("Ziv_Gerada"));
+        if (!c.header().isEmpty() && statusBefore.toString() == QLatin1String(ZivStatus::Gerada)) {
+            item.failure = QStringLiteral("A ZIV %1 foi gerada por outro programa e não é validada de novo.")
+                               .arg(key.display());
+            r.failed = true;
+            addItem(r, item);
+            continue;
+        }
         QString nome = c.taxpayer().value(QStringLiteral("Con_Nome")).toString();
         QString tipoDescricao;
         {
@@ -152,14 +176,15 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
         if (c.errorFlag())
             ++r.withErrors;
         r.totalErrors += c.countedErrors();
-        item.findings = c.findings();
+        if (m_keep || onItem)
+            item.findings = c.findings();
         item.status = QString((c.errorFlag() || m_single) ? ZivStatus::Pendente : ZivStatus::Validada);
         ZivStore store(m_db);
         if (!c.errorString().isEmpty()) {
             // A read or write of the store failed midway: the findings are not the whole story,
             // so the declaration keeps its status and the group writes are rolled back.
             item.failure = c.errorString();
-        } else if (!store.setStatus(key, item.status)) {
+        } else if (!store.setStatusIf(key, item.status, statusBefore.isNull() ? QString() : statusBefore.toString())) {
             item.failure = store.errorString();
         } else if (!tx.commit()) {
             item.failure = tx.errorString();
@@ -168,7 +193,7 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
             r.failed = true;
             item.status.clear();
         }
-        r.items.append(item);
+        addItem(r, item);
     }
     write(r, ruleLine());
     write(r, QStringLiteral("  ZIVs VERIFICADAS: ") + QString::number(r.verified));

@@ -40,6 +40,8 @@ struct ValidationResult {
     };
     QList<Item> items;
     bool failed = false; // a failure made at least one declaration keep its old status
+    bool cancelled = false; // the user stopped the run between two declarations
+    int notReached = 0;     // declarations left untouched by the stop
     // The run window enables "&Imprimir" and "&Gerar ZIV" from these.
     bool canPrint() const { return totalErrors != 0; }
     bool anyPassed() const { return verified != withErrors; }
@@ -55,11 +57,19 @@ public:
     void setSingleMode(bool single) { m_single = single; }
     // Called before each declaration and whenever the section being checked changes.
     std::function<void(const ValidationProgress &)> onProgress;
+    // Called once per declaration reached, with its findings, status and any failure.
+    std::function<void(const ValidationResult::Item &)> onItem;
+    // Whether the result keeps the report lines and every declaration's item (the window shows
+    // them); a batch turns it off and takes them from onLine and onItem, so memory stays flat.
+    void setKeepResults(bool keep) { m_keep = keep; }
     // Called with every report line as it is written.
     std::function<void(const QString &)> onLine;
     // Where a group shows a message the user confirms before the run goes on (an issued invoice
     // with an unknown kind of receiver); used on the thread the run works on. None: not shown.
     Dialogs *dialogs = nullptr;
+    // Checked before each declaration; when set the run ends there, the earlier declarations
+    // validated and the later ones untouched.
+    void setCancelFlag(const std::atomic<bool> *cancel) { m_cancel = cancel; }
 
     ValidationResult run(const QList<DeclarationKey> &keys);
 
@@ -72,11 +82,14 @@ public:
 
 private:
     void write(ValidationResult &r, const QString &line);
+    void addItem(ValidationResult &r, const ValidationResult::Item &item);
 
     QSqlDatabase m_db;
     const MessageCatalogue &m_catalogue;
     const Clock &m_clock;
     bool m_single = false;
+    const std::atomic<bool> *m_cancel = nullptr;
+    bool m_keep = true;
 };
 
 // The declarations the selection screen lists: neither validated nor generated, with the

@@ -98,8 +98,10 @@ bool writeFields(ValidationContext &c, const QString &table, int section, const 
         q.addBindValue(v);
     if (section > 0)
         q.addBindValue(section);
-    if (q.exec())
+    if (q.exec()) {
+        c.written(table, fields);
         return true;
+    }
     c.setFailure(q.lastError().text());
     return false;
 }

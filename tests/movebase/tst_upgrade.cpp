@@ -204,7 +204,7 @@ private Q_SLOTS:
                          qPrintable(c));
             }
         QCOMPARE(value(db(), "SELECT Ziv_TotalImposto FROM Ziv").toLongLong(), 4321LL);
-        QCOMPARE(value(db(), "SELECT group_concat(Passo) FROM VersaoPasso").toString(), QStringLiteral("1"));
+        QCOMPARE(value(db(), "SELECT group_concat(Passo) FROM VersaoPasso").toString(), QStringLiteral("1,2"));
     }
 
     void numeroCpr_data()

@@ -4,11 +4,13 @@
 
 #include "common/geracaofixture.h"
 #include "common/testinstall.h"
+#include "declaration/store/zivstore.h"
 #include "queue/entregastore.h"
 #include "runtime/folders.h"
 #include "zulctl/zulctlrun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -92,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("err");
         QTest::newRow("one key") << QStringList{"generate", kB.chave()} << 0 << QString();
         QTest::newRow("not validated") << QStringList{"generate", kPending.chave()} << 3 << "validada";
-        QTest::newRow("no such declaration") << QStringList{"generate", "281234567200901011"} << 3 << "não encontrada";
+        QTest::newRow("no such declaration") << QStringList{"generate", "281234567200901011"} << 2 << "não há ZIV";
         QTest::newRow("malformed key") << QStringList{"generate", "28123"} << 2 << "18 dígitos";
     }
     void onlyTheKeysGiven()
@@ -108,6 +110,95 @@ private slots:
         QCOMPARE(zultest::statusOf(m_install->db(), kB), status == 0 ? QStringLiteral("G") : QStringLiteral("N"));
         if (status == 3)
             QVERIFY(g.out.contains("não gerada"));
+    }
+
+    // The summary of a failed run tells each declaration's real status, never "still N".
+    void failureSummaryTellsRealStatus_data()
+    {
+        QTest::addColumn<QString>("status"); // what declaration A is before the run
+        QTest::addColumn<QString>("line");   // its line on standard output
+        QTest::newRow("generated") << "G" << kA.chave() + "  não gerada (situação \"Gerada\")";
+        QTest::newRow("pending") << "?" << kA.chave() + "  não gerada (situação \"? - Pendente\")";
+    }
+    void failureSummaryTellsRealStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, line);
+        if (status == QLatin1String("G"))
+            QCOMPARE(runZulctl({"generate", kA.chave()}).status, 0);
+        else
+            QVERIFY(ZivStore(m_install->db()).setStatus(kA, status));
+        const Run g = runZulctl({"generate", kA.chave()});
+        QCOMPARE(g.status, 3);
+        QCOMPARE(g.outLines().value(0), line);
+        QVERIFY2(!g.err.contains("continuam na situação"), qPrintable(g.err));
+        QCOMPARE(zultest::statusOf(m_install->db(), kA), status);
+    }
+
+    // Bad input is told in one clear line and nothing is written.
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        const QStringList gen{"generate"}, queue{"queue"}, val{"validate"};
+        for (const auto &[name, args] : {std::pair{"generate", gen}, std::pair{"queue", queue}, std::pair{"validate", val}}) {
+            QTest::addRow("empty database, %s", name) << "empty" << args << 3 << "não é um banco de dados da suíte ZUL";
+            QTest::addRow("database is a folder, %s", name) << "folder" << args << 3 << "não é um arquivo";
+            QTest::addRow("foreign database, %s", name) << "foreign" << args << 3 << "não é um banco de dados da suíte ZUL";
+            QTest::addRow("no settings file, %s", name) << "settings" << args << 3 << "arquivo de configuração não encontrado";
+        }
+        QTest::newRow("very long key") << "none" << QStringList{"generate", QString(10000, '1')} << 2 << "10000 caracteres";
+    }
+    void badInput()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        const QString file = DirDados + "zul.db";
+        const QString settings = qEnvironmentVariable("ZUL_SETTINGS");
+        m_install->database().close();
+        if (fault != QLatin1String("none") && fault != QLatin1String("settings")) {
+            QVERIFY(QFile::remove(file));
+            QFile::remove(file + "-wal");
+            QFile::remove(file + "-shm");
+        }
+        if (fault == QLatin1String("empty")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (fault == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(file));
+        } else if (fault == QLatin1String("foreign")) {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+                other.setDatabaseName(file);
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                QVERIFY(q.exec("CREATE TABLE notas (x TEXT)"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase("foreign");
+        } else if (fault == QLatin1String("settings")) {
+            qputenv("ZUL_SETTINGS", QFile::encodeName(QDir::temp().filePath("zul-no-such-settings.ini")));
+        }
+        const QByteArray before = QFileInfo(file).isFile() ? contents(file) : QByteArray();
+        const Run r = runZulctl(args);
+        qputenv("ZUL_SETTINGS", settings.toLocal8Bit());
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        // One message, not one per declaration, and no key echoed whole.
+        QVERIFY2(r.err.count('\n') <= 2 && r.err.size() < 400, qPrintable(r.err));
+        if (QFileInfo(file).isFile())
+            QCOMPARE(contents(file), before); // nothing written into what is not ours
+    }
+
+private:
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 

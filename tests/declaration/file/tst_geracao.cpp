@@ -8,7 +8,9 @@
 #include "queue/entregastore.h"
 #include "declaration/file/geracaorun.h"
 #include "runtime/rule.h"
+#include "declaration/store/editvisit.h"
 #include "declaration/store/zivstore.h"
+#include "registers/database.h"
 #include "runtime/folders.h"
 #include "runtime/mensagem.h"
 
@@ -70,6 +72,7 @@ class TestGeracao : public QObject
         const FixedClock clock(when);
         GenerationRun run(db(), m_catalogue, &clock);
         run.setStopOnFailure(stop);
+        run.setLockFile(GenerationRun::lockFileOf(DirDados));
         run.onProgress = std::move(progress);
         return run.run(keys);
     }
@@ -90,8 +93,10 @@ private slots:
     {
         const DeclarationKey a = key("281234567", "01", "03");
         const DeclarationKey b = key("289876543", "00", "12"); // micro-enterprise receipt
-        // Nothing ticked: nothing runs, and the end of the run is still announced.
-        QCOMPARE(messageNumbers(generate({}, kFirst)), QStringList{QStringLiteral("485")});
+        // Nothing ticked: nothing runs, and the run says that nothing was chosen (not 485).
+        const GenerationResult none = generate({}, kFirst);
+        QCOMPARE(messageNumbers(none), QStringList{QStringLiteral("0")});
+        QVERIFY(none.messages[0].text.contains("Nenhuma ZIV foi selecionada"));
         QVERIFY(zultest::insertValidatedDeclaration(db(), a));
         QVERIFY(zultest::insertValidatedDeclaration(db(), b));
         QList<GenerationCandidate> candidates;
@@ -146,17 +151,18 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not validated") << "status" << "?" << "validada";
-        QTest::newRow("value too wide for its field") << "overflow" << "N" << "não foi gerado";
-        QTest::newRow("receipt cannot be written") << "receipt" << "N" << "protocolo P1234561.308";
-        QTest::newRow("delivery file unreadable afterwards") << "unreadable" << "N" << "não pôde ser lido";
-        QTest::newRow("delivery file gone afterwards") << "gone" << "N" << "não pôde ser lido";
+        QTest::addColumn<QString>("message"); // 504 only when the declaration's data is at fault
+        QTest::newRow("not validated") << "status" << "?" << "validada" << "0";
+        QTest::newRow("value too wide for its field") << "overflow" << "N" << "não foi gerado" << "504";
+        QTest::newRow("receipt cannot take its name") << "receipt" << "N" << "P1234561.308" << "0";
+        QTest::newRow("staged file gone before it took its name") << "gone" << "N" << "G1234561.308" << "0";
     }
     void failureLeavesDeclarationAsItWas()
     {
         QFETCH(QString, fault);
         QFETCH(QString, status);
         QFETCH(QString, reason);
+        QFETCH(QString, message);
         const DeclarationKey k = key("281234567", "01", "03");
         QVERIFY(zultest::insertValidatedDeclaration(db(), k));
         const QString filePath = QDir(DirArquivos).filePath("G1234561.308");
@@ -171,12 +177,12 @@ private slots:
             // A folder of the receipt's name, with something in it: the receipt cannot take its place.
             QVERIFY(QDir().mkpath(receiptPath + "/x"));
         } else {
+            // The staged delivery file vanishes before the files take their names.
             sabotage = [&](const GenerationProgress &p) {
-                if (p.step != GenerationProgress::Step::Protocolo)
+                if (p.step != GenerationProgress::Step::Fila)
                     return;
-                QFile::remove(filePath);
-                if (fault == QLatin1String("unreadable"))
-                    QDir().mkpath(filePath);
+                for (const QString &name : QDir(DirArquivos).entryList({".G1234561.308.*"}, QDir::Files | QDir::Hidden))
+                    QFile::remove(QDir(DirArquivos).filePath(name));
             };
         }
 
@@ -185,14 +191,20 @@ private slots:
         QVERIFY(!r.items[0].generated);
         QVERIFY2(r.items[0].failure.contains(reason), qPrintable(r.items[0].failure));
         QVERIFY(r.stopped);
-        QCOMPARE(messageNumbers(r), QStringList{QStringLiteral("504")});
-        QVERIFY(r.messages[0].text.startsWith("504 - "));
+        QCOMPARE(messageNumbers(r), QStringList{message});
+        if (message == QLatin1String("504"))
+            QVERIFY(r.messages[0].text.startsWith("504 - "));
+        else
+            QCOMPARE(r.messages[0].text, r.items[0].failure); // the real cause is the message
         QCOMPARE(statusOf(k), status);
         QVERIFY(zultest::columnOf(db(), k, "Ziv_DataGeracao").isNull());
         QVERIFY(zultest::columnOf(db(), k, "Ziv_VersaoGeracao").isNull());
         QVERIFY(queueRows().isEmpty());
         QVERIFY(!QFileInfo(filePath).isFile());
         QVERIFY(!QFileInfo(receiptPath).isFile());
+        // No staging file is left behind either.
+        QVERIFY2(QDir(DirArquivos).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty(),
+                 qPrintable(folderFiles().join(' ')));
     }
 
     // The first failure ends the selection screen's run; a batch goes on.
@@ -217,7 +229,7 @@ private slots:
         QCOMPARE(r.skipped, stop ? QList<DeclarationKey>{c} : QList<DeclarationKey>{});
         QCOMPARE(statusOf(c), stop ? QStringLiteral("N") : QStringLiteral("G"));
         QCOMPARE(r.generatedCount(), stop ? 1 : 2);
-        QCOMPARE(messageNumbers(r), stop ? QStringList{"504"} : (QStringList{"504", "485"}));
+        QCOMPARE(messageNumbers(r), stop ? QStringList{"0"} : (QStringList{"0", "485"}));
     }
 
     // A declaration generated again (set back to "N", changed, copied to a diskette meanwhile):
@@ -276,6 +288,132 @@ private slots:
         QVERIFY(row && queue.excluir(*row));
         const GenerationResult again = generate({second}, kSecond);
         QVERIFY2(again.allGenerated(), qPrintable(again.items.value(0).failure));
+    }
+
+
+    // Another program at work during a generation, at the two moments that matter. After each,
+    // the status, the file on disk and the queue row's checksum agree, and no saved edit is lost.
+    void otherProgramsDuringGeneration_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("an edit opened before, saved during the run") << "visit";
+        QTest::newRow("a write of another program during the run") << "save";
+        QTest::newRow("a second generation during the run") << "second run";
+    }
+    void otherProgramsDuringGeneration()
+    {
+        QFETCH(QString, other);
+        const DeclarationKey k = key("281234567", "01", "03");
+        QVERIFY(zultest::insertValidatedDeclaration(db(), k, 100));
+        const QString filePath = QDir(DirArquivos).filePath("G1234561.308");
+
+        // The other program has its own connection to the data folder.
+        Database otherDb;
+        QVERIFY(otherDb.open(DirDados));
+        QSqlQuery(otherDb.db()).exec("PRAGMA busy_timeout = 50");
+        EditVisit visit;
+        if (other == QLatin1String("visit"))
+            QVERIFY(visit.begin(DirDados, k)); // opened while still "N"
+        bool otherSaved = true;
+        GenerationResult second;
+        const GenerationResult r = generate({k}, kFirst, true, [&](const GenerationProgress &p) {
+            if (p.step != GenerationProgress::Step::Fila)
+                return;
+            if (other == QLatin1String("second run")) {
+                MessageCatalogue catalogue;
+                QVERIFY(catalogue.load(otherDb.db()));
+                GenerationRun run(otherDb.db(), catalogue);
+                run.setLockFile(GenerationRun::lockFileOf(DirDados));
+                second = run.run({k});
+            } else {
+                // The run holds the write lock: the other program's save waits, and here (a
+                // short busy time-out) fails instead of slipping in between.
+                QSqlQuery q(otherDb.db());
+                otherSaved = q.exec("UPDATE Ziv_CFOP SET ValorContabil = 777");
+            }
+        });
+        QVERIFY2(r.allGenerated(), qPrintable(r.items.value(0).failure));
+        if (other != QLatin1String("second run"))
+            QVERIFY(!otherSaved);
+
+        if (other == QLatin1String("second run")) {
+            QVERIFY(!second.allGenerated());
+            QVERIFY2(second.runError.contains("Outra geração"), qPrintable(second.runError));
+        } else if (other == QLatin1String("visit")) {
+            // The edit is saved after the run; the generation made meanwhile is withdrawn.
+            QSqlQuery q(visit.db());
+            QVERIFY(q.exec("UPDATE Ziv_CFOP SET ValorContabil = 777"));
+            QVERIFY(q.exec("UPDATE Ziv SET Ziv_Gerada = '?'"));
+            QVERIFY2(visit.commit(), qPrintable(visit.errorString()));
+            QVERIFY(visit.withdrewGeneration());
+            QCOMPARE(statusOf(k), QStringLiteral("?"));
+            QVERIFY(queueRows().isEmpty());
+            QVERIFY(!QFileInfo::exists(filePath));
+            QSqlQuery check(db());
+            QVERIFY(check.exec("SELECT ValorContabil FROM Ziv_CFOP") && check.next());
+            QCOMPARE(check.value(0).toLongLong(), 777LL);
+            return;
+        }
+        QCOMPARE(statusOf(k), QStringLiteral("G"));
+        const QList<EntregaRow> rows = queueRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].CRC, headerChecksum(contents(filePath)));
+        QCOMPARE(rows[0].CRC, r.items[0].checksum);
+    }
+
+    // A copied declaration's generation cannot be withdrawn by a late save: the save is refused.
+    void lateSaveOfCopiedDeclarationRefused()
+    {
+        const DeclarationKey k = key("281234567", "01", "03");
+        QVERIFY(zultest::insertValidatedDeclaration(db(), k, 100));
+        EditVisit visit;
+        QVERIFY(visit.begin(DirDados, k));
+        QVERIFY(generate({k}, kFirst).allGenerated());
+        EntregaRow row = queueRows().value(0);
+        QVERIFY(TDMEntrega(db()).MarcarCopia(row.Sistema, row.Versao, row.Chave, row.Arquivo, kFirst.addDays(1)));
+        QSqlQuery q(visit.db());
+        QVERIFY(q.exec("UPDATE Ziv_CFOP SET ValorContabil = 777"));
+        QVERIFY(!visit.commit());
+        QVERIFY2(visit.errorString().contains("copiada"), qPrintable(visit.errorString()));
+        QCOMPARE(statusOf(k), QStringLiteral("G"));
+        QCOMPARE(queueRows().size(), 1);
+        QVERIFY(QFileInfo::exists(QDir(DirArquivos).filePath("G1234561.308")));
+    }
+
+    // A run killed between putting its files in place and its commit leaves files no queue row
+    // knows; one killed earlier leaves hidden staging files. The next run clears both and says so,
+    // and never touches the files of a queued declaration.
+    void leftoversOfAnInterruptedRunCleared()
+    {
+        const DeclarationKey queued = key("281234567", "01", "03");
+        const DeclarationKey left = key("289876543", "00", "12");
+        QVERIFY(zultest::insertValidatedDeclaration(db(), queued));
+        QVERIFY(generate({queued}, kFirst).allGenerated());
+        QVERIFY(zultest::insertValidatedDeclaration(db(), left));
+        for (const QString &name : {QStringLiteral("G9876541.C08"), QStringLiteral("P9876541.C08"),
+                                    QStringLiteral(".G9876541.C08.Ab12Cd")}) {
+            QFile f(QDir(DirArquivos).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        }
+        // The run is asked for nothing else than a declaration that fails: clearing is not tied
+        // to the declarations it generates.
+        const GenerationResult r = generate({queued}, kSecond, false);
+        QVERIFY(!r.allGenerated());
+        QCOMPARE(r.cleared, (QStringList{"G9876541.C08", "P9876541.C08", ".G9876541.C08.Ab12Cd"}));
+        QCOMPARE(folderFiles(), (QStringList{"G1234561.308", "P1234561.308"}));
+    }
+
+    // The clash check of every declaration finds its rows through an index, whatever the size
+    // of the queue.
+    void fileNameLookupUsesAnIndex()
+    {
+        QSqlQuery q(db());
+        QVERIFY(q.exec("EXPLAIN QUERY PLAN SELECT rowid FROM Entrega WHERE Sistema = 'ZIV' AND Arquivo = 'G1234561.308' "
+                       "COLLATE NOCASE AND Chave <> 'x'"));
+        QString plan;
+        while (q.next())
+            plan += q.value(3).toString() + '\n';
+        QVERIFY2(plan.contains("USING INDEX ix_Entrega_Arquivo"), qPrintable(plan));
     }
 
 private:

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace zul;
@@ -316,6 +318,24 @@ private slots:
         QVERIFY(bytes.startsWith("%PDF-"));
         QVERIFY(bytes.contains("/Count 1")); // one page
         QCOMPARE(QDir(DirArquivos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("P1234561.308")});
+        // The standard Times fonts, named and not embedded: a receipt stays a few kilobytes.
+        QVERIFY(bytes.contains("/Times-Roman") && bytes.contains("/Times-Bold"));
+        QVERIFY(!bytes.contains("/FontFile"));
+        QVERIFY2(bytes.size() < 8000, qPrintable(QString::number(bytes.size())));
+
+        // What a reader shows: the page's texts, accents included, where the layout puts them.
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const ReciboItem &it : Recibo::itens(d)) {
+            if (it.isLine() || it.text.trimmed().isEmpty() || it.room > 0 || it.wrap)
+                continue;
+            QVERIFY2(text.contains(it.text.trimmed()), qPrintable(it.text + " / " + it.name));
+        }
     }
 };
 

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(!window.isRunning());
         QCOMPARE(window.outcome(), UpgradeRun::Outcome::Upgraded);
         QCOMPARE(window.logLines(), (QStringList{"Iniciando processo", "Copiando os dados para a tabela!", "Terminou!"}));
-        QCOMPARE(recordedSteps(), QStringLiteral("1"));
+        QCOMPARE(recordedSteps(), QStringLiteral("1,2"));
     }
 
     void windowShowsWhyTheFolderWasLeftAlone()
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(p->waitForFinished(60000));
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
-        QCOMPARE(recordedSteps(), QStringLiteral("1"));
+        QCOMPARE(recordedSteps(), QStringLiteral("1,2"));
     }
 
     void programWithDebugOnlyWaits()
