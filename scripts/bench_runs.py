@@ -25,7 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECLARATION_TABLES = ["Ziv", "Contribuinte", "Responsavel", "Ziv_CFOP", "Ziv_ApuraICMS", "Ziv_ApuraSubsTrib",
                       "Ziv_DiferAliquota", "Ziv_GeraEmprego", "Ziv_ICMSSubst", "Ziv_Estoque", "Ziv_BP_Ativo",
-                      "Ziv_BP_Passivo", "Ziv_DRE", "Ziv_MovFinanceira", "Ziv_Nfe", "Ziv_Nfs",
+                      "Ziv_BP_Passivo", "Ziv_MovFinanceira", "Nfe", "Nfs", "Ziv_ApuraICMS_Cred", "Ziv_ApuraICMS_Deb", "Ziv_ResultExercicio",
                       "Ziv_ApuraICMSCompens", "Ziv_ApuraSaldoEstimativa"]
 
 

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -403,17 +404,35 @@ private slots:
         QCOMPARE(folderFiles(), (QStringList{"G1234561.308", "P1234561.308"}));
     }
 
-    // The clash check of every declaration finds its rows through an index, whatever the size
-    // of the queue.
-    void fileNameLookupUsesAnIndex()
+    // Every query a run makes once per declaration finds its rows through an index, so its cost
+    // does not grow with the number of declarations or with the queue.
+    void perDeclarationQueriesUseIndexes_data()
     {
+        QTest::addColumn<QString>("sql");
+        const QString key = QStringLiteral("Contrib_InscEstad = '281234567' AND Ziv_AnoRef = '2008' AND Ziv_MesIRef = '01' "
+                                           "AND Ziv_MesFRef = '03' AND TipoZiv_Codigo = 1");
+        QTest::newRow("file-name clash check")
+            << "SELECT rowid FROM Entrega WHERE Sistema = 'ZIV' AND Arquivo = 'G1234561.308' COLLATE NOCASE "
+               "AND Chave <> 'x'";
+        QTest::newRow("queue row of a declaration")
+            << "SELECT rowid FROM Entrega WHERE Sistema = 'ZIV' AND Versao = '2.1.1.0' AND Chave = 'x'";
+        QTest::newRow("declaration header") << "SELECT * FROM Ziv WHERE " + key;
+        QTest::newRow("CFOP lines") << "SELECT * FROM Ziv_CFOP WHERE " + key + " AND Ziv_TipoNumero = 1";
+        QTest::newRow("invoices received") << "SELECT * FROM Nfe WHERE " + key + " AND Ziv_TipoNumero = 21";
+        QTest::newRow("taxpayer") << QStringLiteral("SELECT * FROM Contribuinte WHERE Con_IECNPJCPF = '281234567'");
+    }
+    void perDeclarationQueriesUseIndexes()
+    {
+        QFETCH(QString, sql);
         QSqlQuery q(db());
-        QVERIFY(q.exec("EXPLAIN QUERY PLAN SELECT rowid FROM Entrega WHERE Sistema = 'ZIV' AND Arquivo = 'G1234561.308' "
-                       "COLLATE NOCASE AND Chave <> 'x'"));
+        QVERIFY2(q.exec("EXPLAIN QUERY PLAN " + sql), qPrintable(q.lastError().text()));
         QString plan;
         while (q.next())
             plan += q.value(3).toString() + '\n';
-        QVERIFY2(plan.contains("USING INDEX ix_Entrega_Arquivo"), qPrintable(plan));
+        QVERIFY2(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX")
+                     || plan.contains("PRIMARY KEY"),
+                 qPrintable(plan));
+        QVERIFY2(!plan.contains("SCAN"), qPrintable(plan));
     }
 
 private:
