@@ -113,12 +113,18 @@ private Q_SLOTS:
 
     void nothingTicked()
     {
-        // The loop does not run and the end of the run is still announced.
+        // No run starts, and the screen says that nothing was chosen instead of announcing a
+        // finished generation (485).
         ScriptedDialogs dialogs(&m_catalogue);
         TSel_ZIV_Gera screen(db(), dialogs, DirDados, DirArquivos);
         QList<DeclarationKey> previewed;
-        generate(screen, &previewed);
-        QCOMPARE(dialogs.numbers(), QList<int>{485});
+        screen.mostrarRecibos = [&previewed](const QList<DeclarationKey> &keys) { previewed << keys; };
+        screen.button(QStringLiteral("&Gerar Arquivo"))->click();
+        QVERIFY(!screen.isRunning());
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(!dialogs.numbers().contains(485));
+        QVERIFY2(dialogs.shown().first().text.contains("Nenhuma ZIV foi selecionada"),
+                 qPrintable(dialogs.shown().first().text));
         QVERIFY(folderFiles().isEmpty());
         QVERIFY(previewed.isEmpty());
         QCOMPARE(zultest::listedKeys(screen.list()).size(), 3);
