@@ -104,7 +104,10 @@ private Q_SLOTS:
         // Two seals of one text differ (fresh nonce), and a changed character does not open.
         QVERIFY(*selarSegredo("abc", "Outro.Campo", &error) != *sealed);
         QString tampered = *sealed;
-        tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == QLatin1Char('A') ? 'B' : 'A';
+        // A character in the middle: every one of its bits is data (near the end, some are
+        // base64 padding and a change there can decode to the same bytes).
+        const qsizetype middle = tampered.size() / 2;
+        tampered[middle] = tampered[middle] == QLatin1Char('A') ? 'B' : 'A';
         QVERIFY(!abrirSegredo(tampered, "Outro.Campo", &error));
     }
 
