@@ -19,7 +19,6 @@
 namespace zulctl {
 namespace {
 
-bool open(const QString &command, Session &s, Io &io) { return openSession(command, s, io); }
 
 // Options shared by both commands: "--timeout SECONDS" and the keys. False on a usage error.
 bool parse(const QString &command, const QStringList &args, QStringList *keys, int *timeoutMs, Io &io)
@@ -92,7 +91,7 @@ int runSend(const QStringList &args, Io &io)
     if (!parse(QStringLiteral("send"), args, &keys, &timeoutMs, io))
         return Usage;
     Session s;
-    if (!open(QStringLiteral("send"), s, io))
+    if (!openSession(QStringLiteral("send"), s, io))
         return Failure;
     zul::TDMEntrega fila(s.db.db());
     QStringList missing;
@@ -145,7 +144,7 @@ int runResults(const QStringList &args, Io &io)
     if (!parse(QStringLiteral("results"), args, &keys, &timeoutMs, io))
         return Usage;
     Session s;
-    if (!open(QStringLiteral("results"), s, io))
+    if (!openSession(QStringLiteral("results"), s, io))
         return Failure;
     zul::TDMEntrega fila(s.db.db());
     QStringList missing;

@@ -288,7 +288,6 @@ bool GenerationRun::generate(GenerationItem &item, int index, int count)
     // agreed to everything; until the commit, undo puts the folder back as it was.
     QStringList stagedFiles;
     struct Placed {
-        QString path;
         QByteArray bytes;
         std::unique_ptr<FileSnapshot> before;
     };
@@ -371,7 +370,7 @@ bool GenerationRun::generate(GenerationItem &item, int index, int count)
         auto before = std::make_unique<FileSnapshot>(targets[i].first);
         if (!placeStagedFile(stagedFiles.at(i), targets[i].first, &why))
             return undo(QStringLiteral("o arquivo %1 não pôde tomar o seu nome: %2").arg(targets[i].first, why));
-        placed.push_back({targets[i].first, *targets[i].second, std::move(before)});
+        placed.push_back({*targets[i].second, std::move(before)});
     }
     stagedFiles.clear();
     syncFolder(folder);

@@ -27,7 +27,7 @@ void ValidationContext::setCurrent(const DeclarationKey &key)
     reloadRows();
 }
 
-QSqlQuery &ValidationContext::prepared(const QString &sql)
+QSqlQuery &ValidationContext::prepared(const QString &sql) const
 {
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
@@ -76,23 +76,12 @@ QList<QSqlRecord> ValidationContext::sectionRows(const QString &table, const QSt
 {
     QList<QSqlRecord> rows;
     // Each statement is prepared once per run and bound again for every declaration.
-    const QString cacheKey = table + QLatin1Char('|') + orderBy;
-    auto it = m_sectionQueries.find(cacheKey);
-    if (it == m_sectionQueries.end()) {
-        const int section = ZivStore::sectionNumber(table);
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, keyCondition());
-        if (section > 0)
-            sql += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(section);
-        sql += orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QStringLiteral(" ORDER BY ") + orderBy;
-        if (!q.prepare(sql)) {
-            m_error = q.lastError().text();
-            return rows;
-        }
-        it = m_sectionQueries.insert(cacheKey, q);
-    }
-    QSqlQuery &q = it.value();
+    const int section = ZivStore::sectionNumber(table);
+    QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, keyCondition());
+    if (section > 0)
+        sql += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(section);
+    sql += orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QStringLiteral(" ORDER BY ") + orderBy;
+    QSqlQuery &q = prepared(sql); // a statement that failed to prepare fails at exec, below
     const QVariantList values = m_key.values();
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);

@@ -75,7 +75,7 @@ public:
     QSqlRecord sectionRow(const QString &table) const;
 
     // A statement prepared once for the whole run (every declaration binds it again).
-    QSqlQuery &prepared(const QString &sql);
+    QSqlQuery &prepared(const QString &sql) const;
     // Answers of lookups in the reference tables (catalogue, rates), kept for the whole run:
     // those tables do not change while a run reads them.
     QHash<QString, bool> &referenceAnswers() { return m_referenceAnswers; }
@@ -138,8 +138,7 @@ private:
     bool m_errorFlag = false;
     int m_countedErrors = 0;
     mutable QString m_error;
-    mutable QHash<QString, QSqlQuery> m_sectionQueries;
-    QHash<QString, QSqlQuery> m_prepared;
+    mutable QHash<QString, QSqlQuery> m_prepared;
     QHash<QString, bool> m_referenceAnswers;
     QHash<QString, std::any> m_perDeclaration;
 };
