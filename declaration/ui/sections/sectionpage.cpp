@@ -1,0 +1,7 @@
+#include "declaration/ui/sections/sectionpage.h"
+
+namespace zul {
+
+SectionPage::~SectionPage() = default;
+
+} // namespace zul
