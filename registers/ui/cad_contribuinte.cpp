@@ -1,5 +1,8 @@
 #include "registers/ui/cad_contribuinte.h"
 
+#include "registers/ui/cad_contabilista.h"
+#include "registers/ui/cad_municipio.h"
+#include "registers/ui/cad_respnsavellegal.h"
 #include "registers/ui/camposcadastro.h"
 #include "registers/ui/painelbusca.h"
 #include "runtime/dialogs.h"
@@ -16,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -46,6 +50,7 @@ QList<QSqlRecord> orEmpty(std::optional<QList<QSqlRecord>> rows) { return rows ?
 TCad_Contribuinte::TCad_Contribuinte(const RuleContext &ctx, Dialogs &dialogs, const QString &programa,
                                      QWidget *parent)
     : TFtemplate(dialogs, parent)
+    , m_ctx(ctx)
     , m_editor(ctx, programa)
     , m_records(&m_editor)
     , m_comuns(ctx.db)
@@ -189,8 +194,9 @@ QWidget *TCad_Contribuinte::montarCorrespondencia()
     m_bairro = novaLista(g, 2, 0, QStringLiteral("Tipo Bairro:"), {}, QStringLiteral("TipBai_Codigo"),
                          QStringLiteral("TipBai_Descricao"));
     QLineEdit *bairro = novoCampo(g, 2, 2, QStringLiteral("Bairro:"), 25, 3);
-    m_municipio = novaLista(g, 3, 0, QStringLiteral("&Município:"), {}, QStringLiteral("Mun_Codigo"),
-                            QStringLiteral("Mun_Descricao"), false, 3);
+    m_municipio = novaLista(g, 3, 0, QStringLiteral("Município:"), {}, QStringLiteral("Mun_Codigo"),
+                            QStringLiteral("Mun_Descricao"), false, 2);
+    m_btMunicipio = botaoRegistro(g, 3, 3, QStringLiteral("&Município"), Registro::Municipio);
     m_uf = novoCampo(g, 3, 4, QStringLiteral("UF:"), 2);
     QLineEdit *cep = novoCampo(g, 4, 0, QStringLiteral("CEP:"), 8);
     somenteDigitos(cep, 8);
@@ -229,8 +235,9 @@ QWidget *TCad_Contribuinte::montarEstabelecimento()
     m_bairroEstab = novaLista(g, 2, 0, QStringLiteral("Tipo Bairro:"), {}, QStringLiteral("TipBai_Codigo"),
                               QStringLiteral("TipBai_Descricao"));
     QLineEdit *bairro = novoCampo(g, 2, 2, QStringLiteral("Bairro:"), 25, 3);
-    m_municipioEstab = novaLista(g, 3, 0, QStringLiteral("M&unicípio:"), {}, QStringLiteral("Mun_Codigo"),
-                                 QStringLiteral("Mun_Descricao"), false, 3);
+    m_municipioEstab = novaLista(g, 3, 0, QStringLiteral("Município:"), {}, QStringLiteral("Mun_Codigo"),
+                                 QStringLiteral("Mun_Descricao"), false, 2);
+    m_btMunicipioEstab = botaoRegistro(g, 3, 3, QStringLiteral("&Município"), Registro::MunicipioEstab);
     m_ufEstab = novoCampo(g, 3, 4, QStringLiteral("UF:"), 2);
     QLineEdit *cep = novoCampo(g, 4, 0, QStringLiteral("CEP:"), 8);
     somenteDigitos(cep, 8);
@@ -309,10 +316,12 @@ QWidget *TCad_Contribuinte::montarResponsaveis()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
-    m_respEmpresa = novaLista(g, 0, 0, QStringLiteral("Res&ponsável Empresa:"), {}, QStringLiteral("ResEmp_CPF"),
+    m_respEmpresa = novaLista(g, 0, 0, QStringLiteral("Responsável Empresa:"), {}, QStringLiteral("ResEmp_CPF"),
                               QStringLiteral("ResEmp_Nome"));
-    m_contabilista = novaLista(g, 1, 0, QStringLiteral("C&ontabilista Responsável:"), {}, QStringLiteral("Resp_CPF"),
+    m_btRespEmpresa = botaoRegistro(g, 0, 2, QStringLiteral("Res&ponsável Empresa"), Registro::RespEmpresa);
+    m_contabilista = novaLista(g, 1, 0, QStringLiteral("Contabilista Responsável:"), {}, QStringLiteral("Resp_CPF"),
                                QStringLiteral("Resp_Nome"));
+    m_btContabilista = botaoRegistro(g, 1, 2, QStringLiteral("C&ontabilista Responsável "), Registro::Contabilista);
     g->setRowStretch(2, 1);
     g->setColumnStretch(1, 1);
     bind(m_respEmpresa, QStringLiteral("ResEmp_CPF"));
@@ -320,6 +329,85 @@ QWidget *TCad_Contribuinte::montarResponsaveis()
     setDica(m_respEmpresa, 598);
     setDica(m_contabilista, 50);
     return w;
+}
+
+QPushButton *TCad_Contribuinte::botaoRegistro(QGridLayout *grid, int row, int col, const QString &caption,
+                                              Registro registro)
+{
+    auto *b = new QPushButton(caption, grid->parentWidget());
+    b->setAutoDefault(false);
+    b->setEnabled(false);
+    grid->addWidget(b, row, col);
+    connect(b, &QPushButton::clicked, this, [this, registro] { abrirRegistro(registro); });
+    return b;
+}
+
+void TCad_Contribuinte::abrirRegistro(Registro registro)
+{
+    std::unique_ptr<TCadastroBase> tela;
+    QString campoOrigem;
+    QWidget *pagina = nullptr;
+    QComboBox *lista = nullptr;
+    switch (registro) {
+    case Registro::Municipio:
+    case Registro::MunicipioEstab: {
+        const bool estab = registro == Registro::MunicipioEstab;
+        tela = std::make_unique<TCad_Municipio>(m_ctx, dialogs(), false, this);
+        campoOrigem = QStringLiteral("Mun_Codigo");
+        pagina = estab ? m_pgEstabelecimento : m_pgCorrespondencia;
+        lista = estab ? m_municipioEstab : m_municipio;
+        break;
+    }
+    case Registro::Contabilista:
+        tela = std::make_unique<TCad_Contabilista>(m_ctx, dialogs(), this);
+        campoOrigem = QStringLiteral("Resp_CPF");
+        pagina = m_pgResponsaveis;
+        lista = m_contabilista;
+        break;
+    case Registro::RespEmpresa:
+        tela = std::make_unique<TCad_RespnsavelLegal>(m_ctx, dialogs(), this);
+        campoOrigem = QStringLiteral("ResEmp_CPF");
+        pagina = m_pgResponsaveis;
+        lista = m_respEmpresa;
+        break;
+    }
+    tela->fechar = true;
+    if (aoAbrirRegistro)
+        aoAbrirRegistro(*tela);
+    const bool escolheu = tela->exec() == QDialog::Accepted && !tela->registros().isEmpty();
+    const QVariant escolha = escolheu ? tela->registros().value(campoOrigem) : QVariant();
+    tela.reset();
+    // The register may have gained a row: the lists show it before the choice is taken.
+    carregarListas();
+    atualizarCampos();
+    if (escolheu && m_records.isEditing()) {
+        // Taken as if chosen in the list, so the list's reactions (state, postal code) follow.
+        int index = -1;
+        for (int i = 0; i < lista->count() && index < 0; ++i)
+            if (!lista->itemData(i).isNull() && lista->itemData(i).toString() == escolha.toString())
+                index = i;
+        if (index >= 0) {
+            lista->setCurrentIndex(index);
+            emit lista->activated(index);
+        }
+    }
+    mostrarPagina(pagina, true);
+    m_paginas->setCurrentWidget(pagina);
+    if (m_records.isEditing() && lista->isVisible())
+        lista->setFocus();
+}
+
+void TCad_Contribuinte::ajustarBotoesRegistro()
+{
+    const bool editando = m_records.isEditing();
+    const QList<QPair<QPushButton *, QComboBox *>> pares = {{m_btMunicipio, m_municipio},
+                                                             {m_btMunicipioEstab, m_municipioEstab},
+                                                             {m_btContabilista, m_contabilista},
+                                                             {m_btRespEmpresa, m_respEmpresa}};
+    for (const auto &[botao, lista] : pares) {
+        botao->setVisible(!lista->isHidden());
+        botao->setEnabled(editando);
+    }
 }
 
 void TCad_Contribuinte::carregarListas()
@@ -468,6 +556,7 @@ void TCad_Contribuinte::HabilitaPanel()
     }
     setDica(m_numero, dica);
     setDica(m_nome, dica);
+    ajustarBotoesRegistro();
     if (!paginaVisivel(m_paginas->currentWidget()))
         for (int i = 0; i < m_paginas->count(); ++i)
             if (m_paginas->isTabVisible(i)) {
@@ -486,6 +575,7 @@ void TCad_Contribuinte::camposSomenteLeitura(bool readOnly)
     m_uf->setReadOnly(true);
     m_ufEstab->setReadOnly(true);
     m_grupoTipo->setEnabled(!readOnly);
+    ajustarBotoesRegistro();
 }
 
 void TCad_Contribuinte::FormShow()

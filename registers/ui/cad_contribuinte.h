@@ -10,8 +10,11 @@
 
 #include <QSet>
 
+#include <functional>
+
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +58,13 @@ public:
     QWidget *paginaResponsaveis() const { return m_pgResponsaveis; }
     QLineEdit *numero() const { return m_numero; }
     QLineEdit *nome() const { return m_nome; }
+    // "&Município" (mailing and establishment), "C&ontabilista Responsável ", "Res&ponsável Empresa".
+    QPushButton *botaoMunicipio() const { return m_btMunicipio; }
+    QPushButton *botaoMunicipioEstab() const { return m_btMunicipioEstab; }
+    QPushButton *botaoContabilista() const { return m_btContabilista; }
+    QPushButton *botaoRespEmpresa() const { return m_btRespEmpresa; }
+    // The register a button opens, before it is shown (tests pick a row in it).
+    std::function<void(TFtemplate &registro)> aoAbrirRegistro;
     QButtonGroup *tipo() const { return m_tipo; }
     // Whether a page is offered for the current kind.
     bool paginaVisivel(QWidget *page) const;
@@ -83,7 +93,14 @@ private:
     void mostrarPagina(QWidget *page, bool visible);
     void saiuDoNumero();
     void camposSomenteLeitura(bool readOnly);
+    // The buttons beside the municipality and responsible lists: open that register to pick or
+    // add a row, and take the choice into the taxpayer being edited.
+    enum class Registro { Municipio, MunicipioEstab, Contabilista, RespEmpresa };
+    QPushButton *botaoRegistro(QGridLayout *grid, int row, int col, const QString &caption, Registro registro);
+    void abrirRegistro(Registro registro);
+    void ajustarBotoesRegistro();
 
+    RuleContext m_ctx;
     ContribuinteEditor m_editor;
     RecordSet m_records;
     TDM_Comuns m_comuns;
@@ -102,6 +119,8 @@ private:
     QComboBox *m_logradouro = nullptr, *m_bairro = nullptr, *m_municipio = nullptr, *m_logradouroEstab = nullptr,
               *m_bairroEstab = nullptr, *m_municipioEstab = nullptr, *m_agenfa = nullptr, *m_formaEntrega = nullptr,
               *m_regime = nullptr, *m_respEmpresa = nullptr, *m_contabilista = nullptr;
+    QPushButton *m_btMunicipio = nullptr, *m_btMunicipioEstab = nullptr, *m_btContabilista = nullptr,
+                *m_btRespEmpresa = nullptr;
     QSet<QWidget *> m_ocultosPeloPrograma;
 };
 

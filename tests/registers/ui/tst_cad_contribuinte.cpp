@@ -4,6 +4,7 @@
 
 #include "common/testinstall.h"
 #include "registers/ui/cad_contribuinte.h"
+#include "registers/ui/cadastrobase.h"
 #include "registers/ui/painelbusca.h"
 #include "runtime/scripteddialogs.h"
 
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zul;
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void pagesByKind_data();
     void pagesByKind();
     void typeRefuseAndSave();
+    void registerButtons();
 
 private:
     std::unique_ptr<zultest::TestInstall> m_install;
@@ -162,6 +166,77 @@ void TstCadContribuinte::typeRefuseAndSave()
     // The search finds it by name as one types.
     screen.busca()->edit()->setText(QStringLiteral("merc"));
     QCOMPARE(screen.registros().value(QStringLiteral("Con_IECNPJCPF")).toString(), QStringLiteral("283456787"));
+}
+
+void TstCadContribuinte::registerButtons()
+{
+    QSqlQuery q(m_install->db());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO Responsavel (Resp_CPF, Resp_Nome) VALUES ('11144477735', 'Contador')")));
+    // A municipality of the home state with a single postal code: choosing it fills and locks it.
+    QVERIFY(q.exec(QStringLiteral("SELECT Mun_Codigo, Mun_CEPInicial FROM Municipio WHERE Mun_UF = 'QV' "
+                                  "AND Mun_CEPInicial = Mun_CEPFinal AND Mun_CEPInicial <> '' LIMIT 1")));
+    const bool singleCode = q.next();
+    const QString munCodigo = singleCode ? q.value(0).toString() : QString();
+    const QString munCep = singleCode ? q.value(1).toString() : QString();
+
+    ScriptedDialogs dialogs(&m_catalogue);
+    TCad_Contribuinte screen({m_install->db(), &dialogs, nullptr}, dialogs, QStringLiteral("ZUL_Mod"));
+    QString picked; // the row the opened register chooses; empty closes it without a choice
+    QString opened;
+    screen.aoAbrirRegistro = [&](TFtemplate &registro) {
+        opened = registro.metaObject()->className();
+        auto &cadastro = static_cast<TCadastroBase &>(registro);
+        QTimer::singleShot(0, &registro, [&cadastro, &picked] {
+            const QString key = cadastro.metaObject()->className() == QLatin1String("zul::TCad_Municipio")
+                                    ? QStringLiteral("Mun_Codigo")
+                                    : QStringLiteral("Resp_CPF");
+            if (picked.isEmpty() || !cadastro.registros().locate([&](const Row &r) { return r.value(key).toString() == picked; })) {
+                cadastro.close();
+                return;
+            }
+            cadastro.DBGridDblClick();
+        });
+    };
+    QVERIFY(showActive(screen));
+    // Browsing: nothing to copy a choice into.
+    QVERIFY(!screen.botaoMunicipioEstab()->isEnabled());
+    QVERIFY(!screen.botaoContabilista()->isEnabled());
+
+    screen.btIncluir->click();
+    screen.numero()->setFocus();
+    QTest::keyClicks(screen.numero(), QStringLiteral("287654320"));
+    QTest::keyClick(screen.numero(), Qt::Key_Tab);
+    QVERIFY(screen.botaoMunicipioEstab()->isEnabled());
+    // A company offers its accountant and legal representative.
+    QVERIFY(!screen.botaoContabilista()->isHidden() && screen.botaoContabilista()->isEnabled());
+
+    // The accountant's register picks a row: it lands in the taxpayer and its page comes forward.
+    screen.paginas()->setCurrentWidget(screen.paginaEspecificacoes());
+    picked = QStringLiteral("11144477735");
+    screen.botaoContabilista()->click();
+    QCOMPARE(opened, QStringLiteral("zul::TCad_Contabilista"));
+    QCOMPARE(screen.registros().value(QStringLiteral("Resp_CPF")).toString(), picked);
+    QCOMPARE(lista(screen, "Resp_CPF")->currentData().toString(), picked);
+    QCOMPARE(screen.paginas()->currentWidget(), screen.paginaResponsaveis());
+
+    // Closed without a choice: the field keeps what it had.
+    picked.clear();
+    screen.botaoContabilista()->click();
+    QCOMPARE(screen.registros().value(QStringLiteral("Resp_CPF")).toString(), QStringLiteral("11144477735"));
+
+    if (singleCode) {
+        picked = munCodigo;
+        screen.botaoMunicipioEstab()->click();
+        QCOMPARE(opened, QStringLiteral("zul::TCad_Municipio"));
+        QCOMPARE(screen.registros().value(QStringLiteral("Mun_Propriedade")).toString(), munCodigo);
+        QCOMPARE(screen.paginas()->currentWidget(), screen.paginaEstabelecimento());
+        QCOMPARE(qobject_cast<QLineEdit *>(screen.controlOf(QStringLiteral("Con_UFEstab")))->text(), QStringLiteral("QV"));
+        auto *cep = qobject_cast<QLineEdit *>(screen.controlOf(QStringLiteral("Con_CEPEstab")));
+        QCOMPARE(cep->text(), munCep);
+    }
+    screen.btCancelar->click();
+    QVERIFY(!screen.botaoContabilista()->isEnabled());
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM Responsavel WHERE Resp_CPF = '11144477735'")));
 }
 
 QTEST_MAIN(TstCadContribuinte)
