@@ -41,7 +41,7 @@ QSqlQuery &ValidationContext::prepared(const QString &sql) const
 
 void ValidationContext::written(const QString &table, const QList<std::pair<QString, QVariant>> &fields)
 {
-    QSqlRecord *row = table == QLatin1String("Ziv")            ? &m_header
+    StoredRow *row = table == QLatin1String("Ziv")            ? &m_header
                       : table == QLatin1String("Contribuinte") ? &m_taxpayer
                                                                : nullptr;
     if (!row)
@@ -61,44 +61,70 @@ void ValidationContext::reloadRows()
     if (m_rowsCurrent)
         return;
     m_rowsCurrent = true;
-    m_header = ZivStore(m_db).header(m_key);
-    m_taxpayer = QSqlRecord();
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT * FROM Contribuinte WHERE Con_IECNPJCPF = ?"));
-    q.addBindValue(m_key.inscricao);
-    if (q.exec() && q.next())
-        m_taxpayer = q.record();
-    else if (q.lastError().isValid())
-        m_error = q.lastError().text();
+    m_header = readRow(QStringLiteral("SELECT * FROM Ziv WHERE ") + keyCondition(), m_key.values());
+    m_taxpayer = readRow(QStringLiteral("SELECT * FROM Contribuinte WHERE Con_IECNPJCPF = ?"), {m_key.inscricao});
 }
 
-QList<QSqlRecord> ValidationContext::sectionRows(const QString &table, const QString &orderBy) const
+StoredRow ValidationContext::readRow(const QString &sql, const QVariantList &values) const
 {
-    QList<QSqlRecord> rows;
+    bool ok = false;
+    QSqlQuery &q = run(sql, values, &ok);
+    StoredRow row;
+    if (!ok) {
+        m_error = q.lastError().text();
+    } else if (q.next()) {
+        std::shared_ptr<const QStringList> &names = m_columns[sql];
+        if (!names)
+            names = StoredRow::columnNames(q);
+        row = StoredRow::fromQuery(q, names);
+    }
+    q.finish();
+    return row;
+}
+
+QSqlQuery &ValidationContext::run(const QString &sql, const QVariantList &values, bool *ok) const
+{
+    QSqlQuery &q = prepared(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    *ok = q.exec();
+    return q;
+}
+
+QList<StoredRow> ValidationContext::readAll(const QString &sql, QSqlQuery &q) const
+{
+    QList<StoredRow> rows;
+    std::shared_ptr<const QStringList> &names = m_columns[sql];
+    while (q.next()) {
+        if (!names)
+            names = StoredRow::columnNames(q);
+        rows.append(StoredRow::fromQuery(q, names));
+    }
+    q.finish();
+    return rows;
+}
+
+QList<StoredRow> ValidationContext::sectionRows(const QString &table, const QString &orderBy) const
+{
     // Each statement is prepared once per run and bound again for every declaration.
     const int section = ZivStore::sectionNumber(table);
     QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(table, keyCondition());
     if (section > 0)
         sql += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(section);
     sql += orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : QStringLiteral(" ORDER BY ") + orderBy;
-    QSqlQuery &q = prepared(sql); // a statement that failed to prepare fails at exec, below
-    const QVariantList values = m_key.values();
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec()) {
+    bool ok = false;
+    QSqlQuery &q = run(sql, m_key.values(), &ok); // a statement that failed to prepare fails here
+    if (!ok) {
         m_error = q.lastError().text();
-        return rows;
+        return {};
     }
-    while (q.next())
-        rows.append(q.record());
-    q.finish();
-    return rows;
+    return readAll(sql, q);
 }
 
-QSqlRecord ValidationContext::sectionRow(const QString &table) const
+StoredRow ValidationContext::sectionRow(const QString &table) const
 {
-    const QList<QSqlRecord> rows = sectionRows(table);
-    return rows.isEmpty() ? QSqlRecord() : rows.first();
+    const QList<StoredRow> rows = sectionRows(table);
+    return rows.isEmpty() ? StoredRow() : rows.first();
 }
 
 void ValidationContext::add(const Finding &f)

@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include "declaration/store/storedrow.h"
+
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -60,8 +62,8 @@ public:
     // The header and taxpayer rows (empty records when missing), read once per declaration and
     // kept up to date by written(). reloadRows() reads them again only when a write could not be
     // applied to them in memory.
-    const QSqlRecord &header() const { return m_header; }
-    const QSqlRecord &taxpayer() const { return m_taxpayer; }
+    const StoredRow &header() const { return m_header; }
+    const StoredRow &taxpayer() const { return m_taxpayer; }
     void reloadRows();
     // Tells the context that a group stored `fields` into the current declaration's row of
     // `table` ("Ziv" for the header, "Contribuinte" for the taxpayer): the rows in memory take the
@@ -70,12 +72,21 @@ public:
     // Values of the current key for binding, in key order.
     QVariantList keyValues() const { return m_key.values(); }
     // The rows of one section table of the current declaration, in stored order.
-    QList<QSqlRecord> sectionRows(const QString &table, const QString &orderBy = QString()) const;
+    QList<StoredRow> sectionRows(const QString &table, const QString &orderBy = QString()) const;
     // The single row of a one-row section; an empty record when there is none.
-    QSqlRecord sectionRow(const QString &table) const;
+    StoredRow sectionRow(const QString &table) const;
 
     // A statement prepared once for the whole run (every declaration binds it again).
     QSqlQuery &prepared(const QString &sql) const;
+    // The first row a prepared statement of the run gives for `values` (empty when none; a
+    // failure is kept as the run's error).
+    StoredRow readRow(const QString &sql, const QVariantList &values) const;
+    // Runs a statement prepared once for the run with `values` bound in order; *ok tells whether
+    // it ran. The caller reads the rows and finish()es the query.
+    QSqlQuery &run(const QString &sql, const QVariantList &values, bool *ok) const;
+    // Every row of a prepared SELECT just run by run(); the column names are read once per
+    // statement for the whole run.
+    QList<StoredRow> readAll(const QString &sql, QSqlQuery &q) const;
     // Answers of lookups in the reference tables (catalogue, rates), kept for the whole run:
     // those tables do not change while a run reads them.
     QHash<QString, bool> &referenceAnswers() { return m_referenceAnswers; }
@@ -131,14 +142,15 @@ private:
     const MessageCatalogue &m_catalogue;
     const Clock &m_clock;
     DeclarationKey m_key;
-    QSqlRecord m_header;
-    QSqlRecord m_taxpayer;
+    StoredRow m_header;
+    StoredRow m_taxpayer;
     bool m_rowsCurrent = false; // header and taxpayer reflect every write of the declaration
     QList<Finding> m_findings;
     bool m_errorFlag = false;
     int m_countedErrors = 0;
     mutable QString m_error;
     mutable QHash<QString, QSqlQuery> m_prepared;
+    mutable QHash<QString, std::shared_ptr<const QStringList>> m_columns;
     QHash<QString, bool> m_referenceAnswers;
     QHash<QString, std::any> m_perDeclaration;
 };

@@ -48,16 +48,16 @@ struct RangeCheck {
 };
 
 template<std::size_t N>
-void checkRanges(ValidationContext &c, const QSqlRecord &row, const RangeCheck (&checks)[N])
+void checkRanges(ValidationContext &c, const StoredRow &row, const RangeCheck (&checks)[N])
 {
     for (const RangeCheck &r : checks)
         c.TamanhoCampoFloat(row.value(QLatin1String(r.field)), QString::fromUtf8(r.label), r.min, r.max);
 }
 
-Cents amount(const QSqlRecord &row, const char *field) { return centsOf(row.value(QLatin1String(field))); }
+Cents amount(const StoredRow &row, const char *field) { return centsOf(row.value(QLatin1String(field))); }
 
 // "No value": nothing stored.
-bool noValue(const QSqlRecord &row, const char *field) { return row.value(QLatin1String(field)).isNull(); }
+bool noValue(const StoredRow &row, const char *field) { return row.value(QLatin1String(field)).isNull(); }
 
 // "Empty": nothing stored, or only blanks.
 bool isEmpty(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
@@ -82,14 +82,16 @@ bool kindExists(ValidationContext &c, const char *table, const char *column, con
 {
     if (code.isNull())
         return false;
-    QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ?").arg(QLatin1String(table), QLatin1String(column)));
-    q.addBindValue(code);
-    if (!q.exec()) {
+    bool ok = false;
+    QSqlQuery &q = c.run(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ?").arg(QLatin1String(table), QLatin1String(column)),
+                         {code}, &ok);
+    if (!ok) {
         c.setFailure(q.lastError().text());
         return true;
     }
-    return q.next();
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 // Stores one field of the current declaration's single row of a section (or of the header when
@@ -102,12 +104,9 @@ void storeField(ValidationContext &c, const QString &table, const char *field, c
     const int section = ZivStore::sectionNumber(table);
     if (section > 0)
         sql += QStringLiteral(" AND Ziv_TipoNumero = %1").arg(section);
-    QSqlQuery q(c.db());
-    q.prepare(sql);
-    q.addBindValue(value);
-    for (const QVariant &v : c.keyValues())
-        q.addBindValue(v);
-    if (!q.exec())
+    bool ok = false;
+    QSqlQuery &q = c.run(sql, QVariantList{value} << c.keyValues(), &ok);
+    if (!ok)
         c.setFailure(q.lastError().text());
     else
         c.written(table, {{QLatin1String(field), value}});
@@ -154,20 +153,20 @@ const RangeCheck kApuraICMSRanges[] = {
 // Other credits: an empty total becomes 0 (and its items are not looked at); otherwise the
 // items must exist, be known kinds with a value in range, and add up to the total. Returns the
 // row as stored afterwards.
-QSqlRecord checkOtherCredits(ValidationContext &c, QSqlRecord row)
+StoredRow checkOtherCredits(ValidationContext &c, StoredRow row)
 {
     if (noValue(row, "OutrosCred")) {
         storeField(c, kApuraICMS, "OutrosCred", Cents(0));
         return c.sectionRow(kApuraICMS);
     }
     const Cents total = amount(row, "OutrosCred");
-    const QList<QSqlRecord> items = c.sectionRows(kCredItems, QStringLiteral("Credito_Codigo"));
+    const QList<StoredRow> items = c.sectionRows(kCredItems, QStringLiteral("Credito_Codigo"));
     if (roundsAboveZero(total) && items.isEmpty()) {
         c.error(875);
         return row;
     }
     WideCents sum = 0;
-    for (const QSqlRecord &item : items) {
+    for (const StoredRow &item : items) {
         if (!kindExists(c, "Credito", "Credito_Codigo", item.value(QStringLiteral("Credito_Codigo"))))
             c.error(876);
         const QVariant valor = item.value(QStringLiteral("Valor"));
@@ -183,21 +182,21 @@ QSqlRecord checkOtherCredits(ValidationContext &c, QSqlRecord row)
 
 // Deductions, in the same shape; kinds 53 and 54 (culture and sport incentives) need their
 // certificate number.
-QSqlRecord checkDeductions(ValidationContext &c, QSqlRecord row)
+StoredRow checkDeductions(ValidationContext &c, StoredRow row)
 {
     if (noValue(row, "Deducoes")) {
         storeField(c, kApuraICMS, "Deducoes", Cents(0));
         return c.sectionRow(kApuraICMS);
     }
     const Cents total = amount(row, "Deducoes");
-    const QList<QSqlRecord> items = c.sectionRows(kDebItems, QStringLiteral("Debito_Codigo"));
+    const QList<StoredRow> items = c.sectionRows(kDebItems, QStringLiteral("Debito_Codigo"));
     if (roundsAboveZero(total) && items.isEmpty()) {
         c.error(880);
         return row;
     }
     const QString label = QString::fromUtf8(roundsAboveZero(total) ? kDeductionValueLabel : kDeductionValueLabelNoBlank);
     WideCents sum = 0;
-    for (const QSqlRecord &item : items) {
+    for (const StoredRow &item : items) {
         const QVariant kind = item.value(QStringLiteral("Debito_Codigo"));
         if (!kindExists(c, "Debito", "Debito_Codigo", kind))
             c.error(881);
@@ -217,7 +216,7 @@ QSqlRecord checkDeductions(ValidationContext &c, QSqlRecord row)
 }
 
 // Debits, credits and the two balances.
-void checkTotals(ValidationContext &c, const QSqlRecord &a)
+void checkTotals(ValidationContext &c, const StoredRow &a)
 {
     const Cents totalDeb = amount(a, "TotalDeb");
     const Cents totalCred = amount(a, "TotalCred");
@@ -252,7 +251,7 @@ void checkTotals(ValidationContext &c, const QSqlRecord &a)
 // Credit to carry, tax to pay and credit to transfer of an establishment whose balance goes to
 // its compensating establishment: a debit moves to the transfer as a negative amount, a credit
 // or an unused deduction as a positive one.
-void checkCompensatingBalances(ValidationContext &c, const QSqlRecord &a)
+void checkCompensatingBalances(ValidationContext &c, const StoredRow &a)
 {
     const Cents saldoDevedor = amount(a, "SaldoDevedor");
     const Cents saldoCredor = amount(a, "SaldoCredor");
@@ -281,7 +280,7 @@ void checkCompensatingBalances(ValidationContext &c, const QSqlRecord &a)
 }
 
 // The same for every other establishment: nothing is transferred.
-void checkOwnBalances(ValidationContext &c, const QSqlRecord &a)
+void checkOwnBalances(ValidationContext &c, const StoredRow &a)
 {
     const Cents saldoDevedor = amount(a, "SaldoDevedor");
     const Cents saldoCredor = amount(a, "SaldoCredor");
@@ -429,7 +428,7 @@ QString paddedMonth(const QVariant &v)
 void CamposApuraICMS(ValidationContext &c)
 {
     c.setSection(QStringLiteral("Apuração de ICMS..."));
-    QSqlRecord a = c.sectionRow(kApuraICMS);
+    StoredRow a = c.sectionRow(kApuraICMS);
     if (a.isEmpty()) {
         if (c.key().tipo != ZivSemMovimento)
             c.error(874);
@@ -439,7 +438,7 @@ void CamposApuraICMS(ValidationContext &c)
     a = checkDeductions(c, a);
     checkTotals(c, a);
 
-    const QSqlRecord &t = c.taxpayer();
+    const StoredRow &t = c.taxpayer();
     const bool compensates = t.value(QStringLiteral("Con_OutraEmpresa")).toString() == QLatin1String("S")
         && !isEmpty(t.value(QStringLiteral("Con_InscOutra")));
     if (compensates)
@@ -453,14 +452,14 @@ void CamposApuraICMS(ValidationContext &c)
 void CamposApuraSubsTrib(ValidationContext &c)
 {
     c.setSection(QStringLiteral("Apuração do ICMS ST ..."));
-    const QSqlRecord s = c.sectionRow(kApuraST);
+    const StoredRow s = c.sectionRow(kApuraST);
     if (s.isEmpty())
         return;
     checkRanges(c, s, kApuraSTRanges);
 
     // The header totals as the CFOP groups left them.
     c.reloadRows();
-    const QSqlRecord &h = c.header();
+    const StoredRow &h = c.header();
     if (amount(s, "BaseCalcSubsTrib") != amount(h, "Ziv_TotalBaseCalcST"))
         c.warning(910);
     if (amount(s, "ICMSSubsTrib") != amount(h, "Ziv_TotalImpostoST"))
@@ -491,7 +490,7 @@ void CamposApuraSubsTrib(ValidationContext &c)
 void CamposDiferAliquota(ValidationContext &c)
 {
     c.setSection(QStringLiteral("Diferencial de Alíquotas ..."));
-    const QSqlRecord d = c.sectionRow(kDiferAliquota);
+    const StoredRow d = c.sectionRow(kDiferAliquota);
     if (!d.isEmpty())
         checkRanges(c, d, kDiferAliquotaRanges);
     // Without a row the total is 0, so a removed section leaves no stale total behind.
@@ -502,8 +501,8 @@ void CamposDiferAliquota(ValidationContext &c)
 void CamposICMSSubst(ValidationContext &c)
 {
     c.setSection(QStringLiteral("ICMS cobrado por ST nas Op. Inter..."));
-    const QList<QSqlRecord> rows = c.sectionRows(kICMSSubst, QStringLiteral("TipoMov_Codigo, UF_Codigo"));
-    for (const QSqlRecord &r : rows) {
+    const QList<StoredRow> rows = c.sectionRows(kICMSSubst, QStringLiteral("TipoMov_Codigo, UF_Codigo"));
+    for (const StoredRow &r : rows) {
         checkRanges(c, r, kICMSSubstRanges);
         const QString tipoMov = r.value(QStringLiteral("TipoMov_Codigo")).toString().trimmed();
         if (tipoMov != QLatin1String("E") && tipoMov != QLatin1String("S"))
@@ -523,7 +522,7 @@ void CamposICMSSubst(ValidationContext &c)
 void CamposApuraICMSCompens(ValidationContext &c)
 {
     c.setSection(QStringLiteral("Apuração de ICMS por Compensação..."));
-    const QSqlRecord r = c.sectionRow(kCompens);
+    const StoredRow r = c.sectionRow(kCompens);
     if (r.isEmpty())
         return;
     // What the establishment's own assessment transfers: a credit when positive, tax when negative.
@@ -563,7 +562,7 @@ void CamposApuraICMSCompens(ValidationContext &c)
 void CamposApuraSaldoEstimativa(ValidationContext &c)
 {
     c.setSection(QStringLiteral("Apuração do Saldo da Estimativa..."));
-    const QSqlRecord r = c.sectionRow(kEstimativa);
+    const StoredRow r = c.sectionRow(kEstimativa);
     if (r.isEmpty()) {
         // The estimate balance is due with the declarations that close a half-year.
         const QString mesF = c.key().mesF;

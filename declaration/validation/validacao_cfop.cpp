@@ -177,7 +177,7 @@ bool isEmpty(const QVariant &v) { return v.isNull() || v.toString().trimmed().is
 // One stored line, read once.
 struct Line {
     qint64 id = 0; // rowid, to know the line the code-range probe named
-    QSqlRecord rec;
+    StoredRow rec;
     QString codeText; // the argument of the line's findings
     bool codeEmpty = true;
     bool codeNumeric = false;
@@ -212,19 +212,21 @@ Walk walkOf(const Line &l)
 // cannot be read.
 std::optional<QList<Line>> readLinesFromStore(ValidationContext &c)
 {
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid, * FROM Ziv_CFOP WHERE ") + keyCondition()
-              + QStringLiteral(" AND Ziv_TipoNumero = 1 ORDER BY rowid"));
-    for (const QVariant &v : c.keyValues())
-        q.addBindValue(v);
+    QSqlQuery &q = c.prepared(QStringLiteral("SELECT rowid, * FROM Ziv_CFOP WHERE ") + keyCondition()
+                              + QStringLiteral(" AND Ziv_TipoNumero = 1 ORDER BY rowid"));
+    const QVariantList key = c.keyValues();
+    for (int i = 0; i < key.size(); ++i)
+        q.bindValue(i, key[i]);
     if (!q.exec())
         return std::nullopt;
     QList<Line> out;
+    std::shared_ptr<const QStringList> names;
     while (q.next()) {
+        if (!names)
+            names = StoredRow::columnNames(q);
         Line l;
         l.id = q.value(0).toLongLong();
-        l.rec = q.record();
+        l.rec = StoredRow::fromQuery(q, names);
         const QVariant code = l.rec.value(kCodigo);
         l.codeEmpty = isEmpty(code);
         l.codeText = l.codeEmpty ? QString() : code.toString().trimmed();
@@ -232,6 +234,7 @@ std::optional<QList<Line>> readLinesFromStore(ValidationContext &c)
         l.uf = l.rec.value(kUF).toString().trimmed();
         out.append(l);
     }
+    q.finish();
     return out;
 }
 
@@ -484,14 +487,14 @@ void writeHeader(ValidationContext &c, const QList<std::pair<QString, Cents>> &f
     QStringList sets;
     for (const auto &f : fields)
         sets << QStringLiteral("\"%1\" = ?").arg(f.first);
-    QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("UPDATE Ziv SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-              + keyCondition());
+    QVariantList values;
     for (const auto &f : fields)
-        q.addBindValue(f.second);
-    for (const QVariant &v : c.keyValues())
-        q.addBindValue(v);
-    if (!q.exec()) {
+        values << QVariant(qint64(f.second));
+    values << c.keyValues();
+    bool ok = false;
+    c.run(QStringLiteral("UPDATE Ziv SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + keyCondition(),
+          values, &ok);
+    if (!ok) {
         c.error(33);
         return;
     }

@@ -222,22 +222,22 @@ constexpr SumCheck kMovementSums[] = {
 
 // The single row of a section: nullopt when the store cannot be read (message 11 made), an
 // empty record when the declaration has no row.
-std::optional<QSqlRecord> singleRow(ValidationContext &c, const char *table)
+std::optional<StoredRow> singleRow(ValidationContext &c, const char *table)
 {
-    const std::optional<QList<QSqlRecord>> rows = readSection(c, QLatin1String(table));
+    const std::optional<QList<StoredRow>> rows = readSection(c, QLatin1String(table));
     if (!rows) {
         c.error(11);
         return std::nullopt;
     }
-    return rows->isEmpty() ? QSqlRecord() : rows->first();
+    return rows->isEmpty() ? StoredRow() : rows->first();
 }
 
 // Shows the group's caption and reads its row; nullopt, once the missing row is reported, when
 // the group has nothing more to check.
-std::optional<QSqlRecord> rowToCheck(ValidationContext &c, const char *caption, const char *table, int missing)
+std::optional<StoredRow> rowToCheck(ValidationContext &c, const char *caption, const char *table, int missing)
 {
     c.setSection(QString::fromUtf8(caption));
-    std::optional<QSqlRecord> row = singleRow(c, table);
+    std::optional<StoredRow> row = singleRow(c, table);
     if (row && row->isEmpty()) {
         c.error(missing);
         return std::nullopt;
@@ -246,7 +246,7 @@ std::optional<QSqlRecord> rowToCheck(ValidationContext &c, const char *caption, 
 }
 
 // A date the checks compare: an empty or unreadable one counts as day zero.
-QDate comparedDate(const QSqlRecord &row, const char *field)
+QDate comparedDate(const StoredRow &row, const char *field)
 {
     const QDate d = dateOf(row.value(QLatin1String(field)));
     return d.isValid() ? d : dayZero();
@@ -258,7 +258,7 @@ int referenceYear(const ValidationContext &c) { return intOf(c.key().ano); }
 // nullopt when the store cannot be read.
 std::optional<Cents> assetsTotal(ValidationContext &c)
 {
-    const std::optional<QList<QSqlRecord>> rows = readSection(c, QStringLiteral("Ziv_BP_Ativo"));
+    const std::optional<QList<StoredRow>> rows = readSection(c, QStringLiteral("Ziv_BP_Ativo"));
     if (!rows)
         return std::nullopt;
     return rows->isEmpty() ? 0 : centsIn(rows->first(), "TotalGeralAtivo");
@@ -268,7 +268,7 @@ std::optional<Cents> assetsTotal(ValidationContext &c)
 
 void CamposGeraEmprego(ValidationContext &c)
 {
-    const std::optional<QSqlRecord> row = rowToCheck(c, "Geração de Emprego ...", "Ziv_GeraEmprego", 928);
+    const std::optional<StoredRow> row = rowToCheck(c, "Geração de Emprego ...", "Ziv_GeraEmprego", 928);
     if (!row)
         return;
     for (const RangeBlock &block : kEmploymentBlocks)
@@ -280,7 +280,7 @@ void CamposGeraEmprego(ValidationContext &c)
 
 void CamposEstoque(ValidationContext &c)
 {
-    const std::optional<QSqlRecord> row = rowToCheck(c, "Estoque...", "Ziv_Estoque", 970);
+    const std::optional<StoredRow> row = rowToCheck(c, "Estoque...", "Ziv_Estoque", 970);
     if (!row)
         return;
     checkRanges(c, *row, kStockBlock);
@@ -309,7 +309,7 @@ void CamposEstoque(ValidationContext &c)
 
 void CamposBP_Ativo(ValidationContext &c)
 {
-    const std::optional<QSqlRecord> row = rowToCheck(c, "Balanço Patrimonial Ativo...", "Ziv_BP_Ativo", 988);
+    const std::optional<StoredRow> row = rowToCheck(c, "Balanço Patrimonial Ativo...", "Ziv_BP_Ativo", 988);
     if (!row)
         return;
     checkRanges(c, *row, kAssetBlock);
@@ -334,7 +334,7 @@ void CamposBP_Ativo(ValidationContext &c)
 void CamposBP_Passivo(ValidationContext &c)
 {
     c.setSection(QStringLiteral("Balanço Patrimonial Passivo..."));
-    const std::optional<QSqlRecord> row = singleRow(c, "Ziv_BP_Passivo");
+    const std::optional<StoredRow> row = singleRow(c, "Ziv_BP_Passivo");
     if (!row)
         return;
     if (row->isEmpty()) {
@@ -356,7 +356,7 @@ void CamposBP_Passivo(ValidationContext &c)
 
 void CamposDRE(ValidationContext &c)
 {
-    const std::optional<QSqlRecord> row =
+    const std::optional<StoredRow> row =
         rowToCheck(c, "Demonstração do Resultado do Exercício...", "Ziv_ResultExercicio", 1000);
     if (!row)
         return;
@@ -366,7 +366,7 @@ void CamposDRE(ValidationContext &c)
 
 void CamposMovFinanceira(ValidationContext &c)
 {
-    const std::optional<QSqlRecord> row = rowToCheck(c, "Movimentação Financeira...", "Ziv_MovFinanceira", 1007);
+    const std::optional<StoredRow> row = rowToCheck(c, "Movimentação Financeira...", "Ziv_MovFinanceira", 1007);
     if (!row)
         return;
     checkRanges(c, *row, kMovementBlock);

@@ -59,7 +59,7 @@ constexpr InvoiceList kIssued{"Nfs",
                           "total das notas de saída",
                           1046};
 
-QVariant field(const QSqlRecord &row, const char *name) { return row.value(QLatin1String(name)); }
+QVariant field(const StoredRow &row, const char *name) { return row.value(QLatin1String(name)); }
 
 // The messages of a home-state registration: blank, not nine characters, not "28" first, wrong
 // check digit. Past the blank test each is reported on its own.
@@ -128,7 +128,7 @@ void checkState(ValidationContext &c, const QVariant &value, int blank, int inva
         c.error(invalid, arg);
 }
 
-void checkReceived(ValidationContext &c, const QSqlRecord &row)
+void checkReceived(ValidationContext &c, const StoredRow &row)
 {
     const QVariantList arg{textOf(field(row, "NFE_Numero")).trimmed()};
     const QString uf = textOf(field(row, "UF_Codigo")).trimmed();
@@ -161,7 +161,7 @@ void checkReceived(ValidationContext &c, const QSqlRecord &row)
         c.error(1027, arg);
 }
 
-void checkIssued(ValidationContext &c, const QSqlRecord &row)
+void checkIssued(ValidationContext &c, const StoredRow &row)
 {
     const QVariantList arg{textOf(field(row, "NFS_Numero")).trimmed()};
     const QString uf = textOf(field(row, "UF_Codigo")).trimmed();
@@ -196,10 +196,10 @@ void checkIssued(ValidationContext &c, const QSqlRecord &row)
 // The list's count and total go into the header, as they are, whatever was found; then the
 // header is read again. A failed write is a counted error, so a header that disagrees with its
 // invoices never passes.
-void writeTotals(ValidationContext &c, const InvoiceList &list, const QList<QSqlRecord> &rows, bool checkTotal)
+void writeTotals(ValidationContext &c, const InvoiceList &list, const QList<StoredRow> &rows, bool checkTotal)
 {
     WideCents sum = 0;
-    for (const QSqlRecord &row : rows)
+    for (const StoredRow &row : rows)
         sum += centsIn(row, list.totalBlock.fields[0].field);
     // Beyond 64 bits the total keeps its sign at the limit, which the range check reports.
     const Cents total = sum > std::numeric_limits<Cents>::max()   ? std::numeric_limits<Cents>::max()
@@ -216,10 +216,10 @@ void writeTotals(ValidationContext &c, const InvoiceList &list, const QList<QSql
     c.reloadRows();
 }
 
-void checkList(ValidationContext &c, const InvoiceList &list, void (*checkInvoice)(ValidationContext &, const QSqlRecord &))
+void checkList(ValidationContext &c, const InvoiceList &list, void (*checkInvoice)(ValidationContext &, const StoredRow &))
 {
     c.setSection(QString::fromUtf8(list.caption));
-    const std::optional<QList<QSqlRecord>> rows = readSection(c, QLatin1String(list.table));
+    const std::optional<QList<StoredRow>> rows = readSection(c, QLatin1String(list.table));
     if (!rows) {
         c.error(11);
         return;
@@ -230,7 +230,7 @@ void checkList(ValidationContext &c, const InvoiceList &list, void (*checkInvoic
             c.warning(list.noInvoices);
         return;
     }
-    for (const QSqlRecord &row : *rows)
+    for (const StoredRow &row : *rows)
         checkInvoice(c, row);
     writeTotals(c, list, *rows, true);
 }

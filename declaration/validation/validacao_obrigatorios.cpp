@@ -24,7 +24,7 @@ namespace {
 constexpr int kFirstYear = 1990;
 
 // A text field of a row, trimmed; NULL reads as empty.
-QString field(const QSqlRecord &r, const char *name)
+QString field(const StoredRow &r, const char *name)
 {
     return r.value(QString::fromLatin1(name)).toString().trimmed();
 }
@@ -61,15 +61,17 @@ bool intIs(const QString &t, int value)
 // of the run for this declaration, not a finding.
 bool referenceExists(ValidationContext &c, const char *table, const char *column, const QString &value)
 {
-    QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ? LIMIT 1")
-                  .arg(QString::fromLatin1(table), QString::fromLatin1(column)));
-    q.addBindValue(value);
-    if (!q.exec()) {
+    bool ok = false;
+    QSqlQuery &q = c.run(QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" = ? LIMIT 1")
+                             .arg(QString::fromLatin1(table), QString::fromLatin1(column)),
+                         {value}, &ok);
+    if (!ok) {
         c.setFailure(q.lastError().text());
         return true;
     }
-    return q.next();
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,7 +150,7 @@ void checkType(ValidationContext &c, const QVariant &tipo)
 // by periods of months.
 void checkJustification(ValidationContext &c)
 {
-    const QSqlRecord &h = c.header();
+    const StoredRow &h = c.header();
     const QString justif = field(h, "Justif_Codigo");
     if (justif.isEmpty()) {
         c.error(819);
@@ -180,7 +182,7 @@ void checkJustification(ValidationContext &c)
 // own key and the header re-read.
 void checkRetifying(ValidationContext &c)
 {
-    const QSqlRecord &h = c.header();
+    const StoredRow &h = c.header();
     const QString substituta = field(h, "Ziv_TipoZivSubstituta");
     if (!intIs(substituta, ZivNormal) && !intIs(substituta, ZivEncerramento) && !intIs(substituta, ZivSemMovimento))
         c.error(826);
@@ -273,7 +275,7 @@ const AddressCheck kEstablishmentChecks[] = {
     {AddressTest::Short, "Con_FAX", 1069, nullptr, nullptr, 7},
 };
 
-void checkEstablishment(ValidationContext &c, const QSqlRecord &t)
+void checkEstablishment(ValidationContext &c, const StoredRow &t)
 {
     for (const AddressCheck &a : kEstablishmentChecks) {
         const QString v = field(t, a.field);
@@ -300,7 +302,7 @@ void checkEstablishment(ValidationContext &c, const QSqlRecord &t)
 // ---------------------------------------------------------------------------------------------
 // The accountant.
 
-void CamposResponsavel(ValidationContext &c, const QSqlRecord &r)
+void CamposResponsavel(ValidationContext &c, const StoredRow &r)
 {
     const QString crc = field(r, "Resp_CRC");
     if (crc.isEmpty())
@@ -353,24 +355,26 @@ void checkAccountant(ValidationContext &c, const QString &cpf)
     else if (!ChkCPF(cpf))
         c.error(1057);
 
-    QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("SELECT * FROM Responsavel WHERE Resp_CPF = ?"));
-    q.addBindValue(cpf);
+    QSqlQuery &q = c.prepared(QStringLiteral("SELECT * FROM Responsavel WHERE Resp_CPF = ?"));
+    q.bindValue(0, cpf);
     if (!q.exec()) {
         c.setFailure(q.lastError().text());
         return;
     }
     if (!q.next()) {
+        q.finish();
         c.error(1058);
         return;
     }
-    CamposResponsavel(c, q.record());
+    const StoredRow responsavel = StoredRow::fromQuery(q, StoredRow::columnNames(q));
+    q.finish();
+    CamposResponsavel(c, responsavel);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Books kept at the head office, and compensation with a centralising establishment.
 
-void checkBooks(ValidationContext &c, const QSqlRecord &t)
+void checkBooks(ValidationContext &c, const StoredRow &t)
 {
     const QString escrita = field(t, "Con_EscritaFiscal");
     if (escrita.isEmpty())
@@ -402,12 +406,12 @@ void checkBooks(ValidationContext &c, const QSqlRecord &t)
 void CamposObrigatorios(ValidationContext &c)
 {
     c.setSection(QStringLiteral("ZIV..."));
-    const QSqlRecord &t = c.taxpayer();
+    const StoredRow &t = c.taxpayer();
     const bool forma2 = intIs(field(t, "Con_FormaEntrega"), 2);
 
     checkPeriod(c, forma2);
     // The type is part of the key; the stored header's value is the one tested when there is one.
-    const QSqlRecord &h = c.header();
+    const StoredRow &h = c.header();
     const QVariant tipo = h.contains(QStringLiteral("TipoZiv_Codigo")) ? h.value(QStringLiteral("TipoZiv_Codigo"))
                                                                         : QVariant(c.key().tipo);
     checkType(c, tipo);
@@ -425,7 +429,7 @@ void CamposContribuinte(ValidationContext &c)
 {
     c.setSection(QStringLiteral("Contribuinte..."));
     c.reloadRows();
-    const QSqlRecord &t = c.taxpayer();
+    const StoredRow &t = c.taxpayer();
     const QString ie = field(t, "Con_IECNPJCPF");
 
     checkRegistration(c, ie, kTaxpayerRegistration);
@@ -465,7 +469,7 @@ void CamposContribuinte(ValidationContext &c)
         if (forma2)
             c.warning(1102);
     }
-    const QSqlRecord &h = c.header();
+    const StoredRow &h = c.header();
     if (forma2
         && (centsOf(h.value(QStringLiteral("Ziv_E_ValorImposto"))) > 0
             || centsOf(h.value(QStringLiteral("Ziv_S_ValorImposto"))) > 0))

@@ -50,8 +50,8 @@ void ValidationRun::addItem(ValidationResult &r, const ValidationResult::Item &i
 void ValidationRun::validarZIV(ValidationContext &c)
 {
     CamposObrigatorios(c);
-    const QSqlRecord &t = c.taxpayer();
-    const QSqlRecord &h = c.header();
+    const StoredRow &t = c.taxpayer();
+    const StoredRow &h = c.header();
     bool okR = false;
     const int R = intOf(t.value(QStringLiteral("Con_RegICMS")), &okR);
     const int F = intOf(t.value(QStringLiteral("Con_FormaEntrega")));
@@ -163,11 +163,12 @@ ValidationResult ValidationRun::run(const QList<DeclarationKey> &keys)
         QString nome = c.taxpayer().value(QStringLiteral("Con_Nome")).toString();
         QString tipoDescricao;
         {
-            QSqlQuery q(m_db);
-            q.prepare(QStringLiteral("SELECT TipoZiv_Descricao FROM TipoZiv WHERE TipoZiv_Codigo = ?"));
-            q.addBindValue(key.tipo);
-            if (q.exec() && q.next())
+            bool ok = false;
+            QSqlQuery &q = c.run(QStringLiteral("SELECT TipoZiv_Descricao FROM TipoZiv WHERE TipoZiv_Codigo = ?"),
+                                 {key.tipo}, &ok);
+            if (ok && q.next())
                 tipoDescricao = q.value(0).toString();
+            q.finish();
         }
         write(r, identificationLine(key, nome, tipoDescricao));
         validarZIV(c);

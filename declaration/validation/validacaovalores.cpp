@@ -61,23 +61,17 @@ QDate dateOf(const QVariant &v)
     return QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-std::optional<QList<QSqlRecord>> readSection(ValidationContext &c, const QString &table)
+std::optional<QList<StoredRow>> readSection(ValidationContext &c, const QString &table)
 {
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE %2 AND Ziv_TipoNumero = ? ORDER BY rowid")
-                  .arg(table, keyCondition()));
-    for (const QVariant &v : c.keyValues())
-        q.addBindValue(v);
-    q.addBindValue(ZivStore::sectionNumber(table));
-    if (!q.exec()) {
+    const QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2 AND Ziv_TipoNumero = ? ORDER BY rowid")
+                            .arg(table, keyCondition());
+    bool ok = false;
+    QSqlQuery &q = c.run(sql, c.keyValues() << ZivStore::sectionNumber(table), &ok);
+    if (!ok) {
         c.setFailure(q.lastError().text());
         return std::nullopt;
     }
-    QList<QSqlRecord> rows;
-    while (q.next())
-        rows.append(q.record());
-    return rows;
+    return c.readAll(sql, q);
 }
 
 bool writeFields(ValidationContext &c, const QString &table, int section, const QList<std::pair<QString, QVariant>> &fields)
@@ -90,15 +84,15 @@ bool writeFields(ValidationContext &c, const QString &table, int section, const 
     QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), keyCondition());
     if (section > 0)
         sql += QStringLiteral(" AND Ziv_TipoNumero = ?");
-    QSqlQuery q(c.db());
-    q.prepare(sql);
+    QVariantList values;
     for (const auto &f : fields)
-        q.addBindValue(f.second);
-    for (const QVariant &v : c.keyValues())
-        q.addBindValue(v);
+        values << f.second;
+    values << c.keyValues();
     if (section > 0)
-        q.addBindValue(section);
-    if (q.exec()) {
+        values << section;
+    bool ok = false;
+    QSqlQuery &q = c.run(sql, values, &ok);
+    if (ok) {
         c.written(table, fields);
         return true;
     }
@@ -119,7 +113,7 @@ QString rangeLabel(const RangeBlock &block, const RangeField &field)
         + QStringLiteral(" no quadro ") + QString::fromUtf8(block.title) + QLatin1Char('!');
 }
 
-void checkRanges(ValidationContext &c, const QSqlRecord &row, const RangeBlock &block)
+void checkRanges(ValidationContext &c, const StoredRow &row, const RangeBlock &block)
 {
     for (const RangeField &f : block.fields) {
         const QVariant v = row.value(QLatin1String(f.field));
@@ -134,7 +128,7 @@ void checkRanges(ValidationContext &c, const QSqlRecord &row, const RangeBlock &
     }
 }
 
-void checkSums(ValidationContext &c, const QSqlRecord &row, std::span<const SumCheck> checks)
+void checkSums(ValidationContext &c, const StoredRow &row, std::span<const SumCheck> checks)
 {
     for (const SumCheck &s : checks) {
         WideCents sum = 0;

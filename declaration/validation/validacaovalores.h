@@ -8,7 +8,7 @@
 
 #include <QDate>
 #include <QList>
-#include <QSqlRecord>
+#include "declaration/store/storedrow.h"
 #include <optional>
 #include <span>
 
@@ -27,7 +27,7 @@ struct Amount {
     bool empty() const { return state == State::Empty; }
 };
 Amount amountOf(const QVariant &v);
-inline Cents centsIn(const QSqlRecord &row, const char *field) { return amountOf(row.value(QLatin1String(field))).cents; }
+inline Cents centsIn(const StoredRow &row, const char *field) { return amountOf(row.value(QLatin1String(field))).cents; }
 
 // Nothing stored, or only blanks.
 bool isBlank(const QVariant &v);
@@ -41,7 +41,7 @@ inline QDate dayZero() { return QDate(1899, 12, 30); }
 // The rows of a section of the current declaration in stored order; nullopt when the store
 // cannot be read: the failure is the run's (the declaration keeps its status and loses the
 // groups' writes), and the caller reports message 11 where the check stopped and ends its group.
-std::optional<QList<QSqlRecord>> readSection(ValidationContext &c, const QString &table);
+std::optional<QList<StoredRow>> readSection(ValidationContext &c, const QString &table);
 // Writes `fields` into the current declaration's rows of `table` (the header "Ziv" when
 // `section` is 0), bypassing the entry screen's rules; false, with the failure the run's, when
 // the store refused (the caller reports message 33).
@@ -66,7 +66,7 @@ struct RangeBlock {
     std::span<const RangeField> fields;
 };
 QString rangeLabel(const RangeBlock &block, const RangeField &field);
-void checkRanges(ValidationContext &c, const QSqlRecord &row, const RangeBlock &block);
+void checkRanges(ValidationContext &c, const StoredRow &row, const RangeBlock &block);
 
 // A stored total against its parts, compared exactly in cents: a part written "-Field" is
 // subtracted. The message is reported (counted error) when they differ.
@@ -75,6 +75,6 @@ struct SumCheck {
     int message;
     const char *parts[16];
 };
-void checkSums(ValidationContext &c, const QSqlRecord &row, std::span<const SumCheck> checks);
+void checkSums(ValidationContext &c, const StoredRow &row, std::span<const SumCheck> checks);
 
 } // namespace zul::vvalues
