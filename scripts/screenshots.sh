@@ -152,10 +152,18 @@ preview=$(window "Protocolos de Entrega")
 sleep 1
 shot entrega-protocolo.png
 keys "$preview" Escape
-# The sent tab: protocol and reception time; then ask for the processing result.
-keys "$entrega" ctrl+Next ctrl+Next
-keys "$entrega" space Tab Tab space
+# The sent tab (a click on it), its row ticked: protocol and reception time; then Enter asks for
+# the processing result.
+eval "$(xdotool getwindowgeometry --shell "$entrega")"
+xdotool mousemove $((X + 383)) $((Y + 93)) click 1
+sleep 0.5
+xdotool mousemove $((X + 300)) $((Y + 134)) click 1
+keys "$entrega" space
+# "Resultado Processamento" asks the results service for the ticked row.
+xdotool mousemove $((X + 453)) $((Y + 537)) click 1
 sleep 2
+xdotool mousemove $((X + 300)) $((Y + 134)) click 1
+sleep 0.5
 shot entrega-enviados.png
 keys "$entrega" Return
 resultado=$(window "Resultado do Processamento")
@@ -163,7 +171,8 @@ shot resultado-dialogo.png
 keys "$resultado" alt+v
 sleep 2
 shot resultado-relatorio.png
-keys "$(xdotool getactivewindow)" Escape
+# The report's preview has the dialog's title and is the newest window of that name.
+keys "$(window "Resultado do Processamento")" Escape
 keys "$resultado" alt+r
 keys "$entrega" alt+r
 bar=$(window "ZUL")

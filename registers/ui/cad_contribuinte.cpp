@@ -337,7 +337,7 @@ QPushButton *TCad_Contribuinte::botaoRegistro(QGridLayout *grid, int row, int co
     auto *b = new QPushButton(caption, grid->parentWidget());
     b->setAutoDefault(false);
     b->setEnabled(false);
-    grid->addWidget(b, row, col);
+    grid->addWidget(b, row, col, Qt::AlignLeft);
     connect(b, &QPushButton::clicked, this, [this, registro] { abrirRegistro(registro); });
     return b;
 }

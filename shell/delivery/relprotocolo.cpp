@@ -4,12 +4,15 @@
 #include "shell/delivery/respostaentrega.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
 #include <poppler-qt6.h>
+
+#include <algorithm>
 
 namespace zul {
 
@@ -35,10 +38,32 @@ bool abrirPdf(const QString &path, std::unique_ptr<Poppler::Document> *doc, QStr
     return true;
 }
 
+// The page without its blank margins (plus a little air), so the receipt fills the band it is
+// printed in instead of shrinking with the paper's margins.
+QImage semMargens(const QImage &page)
+{
+    const QImage img = page.convertToFormat(QImage::Format_RGB32);
+    int top = img.height(), bottom = -1, left = img.width(), right = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(line[x]) < 240) {
+                top = std::min(top, y);
+                bottom = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    if (bottom < 0)
+        return page; // a blank page stays as it is
+    const int air = int(kDpiImagem / 10);
+    return page.copy(QRect(QPoint(left - air, top - air), QPoint(right + air, bottom + air)).intersected(page.rect()));
+}
+
 QImage renderizar(Poppler::Document &doc, int pagina)
 {
     std::unique_ptr<Poppler::Page> page = doc.page(pagina);
-    return page ? page->renderToImage(kDpiImagem, kDpiImagem) : QImage();
+    return page ? semMargens(page->renderToImage(kDpiImagem, kDpiImagem)) : QImage();
 }
 
 // The reports of this layout: every kind but "DUQ" of motive "051", whose saved report is
@@ -140,7 +165,8 @@ void RelProtocolo::desenhar(QPainter &painter, const QPaintDevice &device, const
     const double h = device.height() / (device.logicalDpiY() / 72.0);
     auto fonte = [&](double pt, bool bold) {
         QFont f(QStringLiteral("Liberation Sans"));
-        f.setPointSizeF(pt);
+        // The painter already works in points: a point size would be scaled to the device twice.
+        f.setPointSizeF(pt * 72.0 / device.logicalDpiY());
         f.setBold(bold);
         painter.setFont(f);
     };
@@ -220,10 +246,16 @@ void RelProtocolo::desenhar(QPainter &painter, const QPaintDevice &device, const
         fonte(8, false);
         const double ly = p.modo == ModoProtocolo::Internet ? y + 150 : y + 40;
         const QRectF area = p.modo == ModoProtocolo::Internet ? QRectF(0, ly - 30, w, 60) : rec;
-        painter.drawText(QRectF(area.left() + 6, ly, area.width() - 12, 14), Qt::AlignLeft,
-                         QStringLiteral("Matrícula Servidor: ____________________________"));
-        painter.drawText(QRectF(area.left() + 6, ly + 24, area.width() - 12, 14), Qt::AlignLeft,
-                         QStringLiteral("Assinatura do Servidor: _______________________________________________________"));
+        // Each caption with a line to fill in up to the edge of its box.
+        const double fim = area.right() - 6;
+        auto campo = [&](double top, const QString &caption, double largura) {
+            QRectF ocupado;
+            painter.drawText(QRectF(area.left() + 6, top, area.width() - 12, 14), Qt::AlignLeft, caption, &ocupado);
+            const double x0 = ocupado.right() + 4;
+            painter.drawLine(QPointF(x0, ocupado.bottom() - 2), QPointF(std::min(fim, x0 + largura), ocupado.bottom() - 2));
+        };
+        campo(ly, QStringLiteral("Matrícula Servidor:"), 170);
+        campo(ly + 24, QStringLiteral("Assinatura do Servidor:"), 330);
     }
     painter.restore();
 }

@@ -96,7 +96,8 @@ void TResultadoProc::desenhar(QPainter &painter, const QPaintDevice &device, con
     const double w = device.width() / sx;
     auto fonte = [&](double pt, bool bold) {
         QFont f(QStringLiteral("Liberation Sans"));
-        f.setPointSizeF(pt);
+        // The painter already works in points: a point size would be scaled to the device twice.
+        f.setPointSizeF(pt * 72.0 / device.logicalDpiY());
         f.setBold(bold);
         painter.setFont(f);
     };

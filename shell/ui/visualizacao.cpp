@@ -41,6 +41,7 @@ void visualizarResultadoProc(const EntregaRow &row, Dialogs &dialogs, QWidget *p
         if (!TResultadoProc::imprimir(*p, row, agora, &error))
             falhou = true;
     });
+    preview.resize(900, 760); // the size where no window manager maximizes it
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
     if (falhou)

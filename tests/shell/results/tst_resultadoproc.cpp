@@ -2,6 +2,7 @@
 // message by result and form kind, the motive's description, the protocol of a sent or copied
 // file; and the report written as a one-page PDF.
 
+#include "common/pdfwords.h"
 #include "shell/results/resultadoproc.h"
 
 #include <QFile>
@@ -90,6 +91,19 @@ void TstResultadoProc::pdf()
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
+
+    // Every text at its size in points and on the page (not scaled to the device a second time).
+    const zultest::PdfWords words = zultest::readPdfWords(path);
+    if (words.missingTool)
+        QSKIP(qPrintable(words.error));
+    QVERIFY2(words.error.isEmpty(), qPrintable(words.error));
+    QCOMPARE(words.pages.size(), 1);
+    QVERIFY(!words.words.isEmpty());
+    const QRectF page(QPointF(0, 0), words.pages.first());
+    for (const zultest::PdfWord &w : words.words) {
+        QVERIFY2(w.box.height() > 4 && w.box.height() < 20, qPrintable(w.text));
+        QVERIFY2(page.contains(w.box), qPrintable(w.text));
+    }
 }
 
 QTEST_MAIN(TstResultadoProc)
