@@ -1,77 +1,58 @@
 #include "declaration/ui/reportprinter.h"
 
-#include "runtime/fileutil.h"
+#include "runtime/report/reportlayout.h"
+#include "runtime/report/reportrenderer.h"
 
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
-#include <QBuffer>
-#include <QTextLayout>
 
 namespace zul {
 
+namespace {
+
+report::Cell lineCell(const QString &text)
+{
+    report::Cell c = report::texto(0, 0, text);
+    c.fixedPitch = true;
+    c.pointSize = 8;
+    c.wrap = true;
+    return c;
+}
+
+} // namespace
+
 QPageLayout ReportPrinter::pageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10.0, 10.0, 10.0, 10.0),
-                       QPageLayout::Millimeter);
+    return report::PageSetup::a4(10).layout();
 }
 
 QFont ReportPrinter::font()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Courier New"),
-                   QStringLiteral("monospace")});
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    f.setPointSize(8);
-    return f;
+    return report::ReportLayout::font(lineCell(QString()));
 }
 
-QTextOption ReportPrinter::textOption()
+report::Report ReportPrinter::report(const QStringList &lines, const QString &documentName)
 {
-    // Wrapped at a blank where there is one, anywhere in a run of characters wider than the page.
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
-
-qreal ReportPrinter::bandHeight(const QString &text, const QFont &font, const QPaintDevice &device, qreal width)
-{
-    const QFontMetricsF fm(font, &device);
-    if (text.trimmed().isEmpty())
-        return fm.lineSpacing(); // a blank line still takes the height of one line of type
-    QTextLayout layout(text, font, &device);
-    layout.setTextOption(textOption());
-    int lines = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
+    report::Report r;
+    r.documentName = documentName;
+    r.page = report::PageSetup::a4(10);
+    r.body.reserve(lines.size());
+    for (const QString &line : lines) {
+        report::Band band;
+        band.cells.append(lineCell(line));
+        r.body.append(band);
     }
-    layout.endLayout();
-    return qMax(1, lines) * fm.lineSpacing();
+    return r;
 }
 
-QList<ReportPrinter::Band> ReportPrinter::paginate(const QStringList &lines, const QFont &font,
-                                                   const QPagedPaintDevice &device)
+QList<ReportPrinter::Band> ReportPrinter::paginate(const QStringList &lines, const QPagedPaintDevice &device)
 {
-    const qreal width = device.width();
-    const qreal height = device.height();
     QList<Band> bands;
     bands.reserve(lines.size());
-    int page = 0;
-    qreal y = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString &text = lines.at(i);
-        const qreal h = bandHeight(text, font, device, width);
-        if (y > 0 && y + h > height) {
-            ++page;
-            y = 0;
-        }
-        bands.append({i, page, QRectF(0, y, width, h)});
-        y += h;
-    }
+    const QList<report::LaidPage> pages = report::ReportLayout::layout({report(lines, QString())}, device);
+    for (int p = 0; p < pages.size(); ++p)
+        for (const report::BandBox &b : pages.at(p).bands)
+            bands.append({b.band, p, b.box});
     return bands;
 }
 
@@ -84,55 +65,12 @@ void ReportPrinter::configure(QPrinter &printer, const QString &documentName)
 
 bool ReportPrinter::paint(QPagedPaintDevice &device, const QStringList &lines, QString *error)
 {
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        *error = QStringLiteral("não foi possível começar a impressão");
-        return false;
-    }
-    const QFont f = font();
-    painter.setFont(f);
-    painter.setPen(Qt::black);
-    int page = 0;
-    for (const Band &band : paginate(lines, f, device)) {
-        if (band.page != page) {
-            if (!device.newPage()) {
-                *error = QStringLiteral("não foi possível começar uma nova página");
-                painter.end();
-                return false;
-            }
-            page = band.page;
-        }
-        painter.drawText(band.box, lines.at(band.line), textOption());
-    }
-    if (!painter.end()) {
-        *error = QStringLiteral("a impressão não pôde ser concluída");
-        return false;
-    }
-    return true;
+    return report::paint(device, {report(lines, QString())}, error);
 }
 
 bool ReportPrinter::writePdf(const QString &path, const QStringList &lines, const QString &title, QString *error)
 {
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("ZIV ") + QStringLiteral(ZUL_VERSION_TEXT));
-        writer.setResolution(600);
-        if (!writer.setPageLayout(pageLayout())) {
-            *error = QStringLiteral("a página do relatório não pôde ser configurada");
-            return false;
-        }
-        if (!paint(writer, lines, error))
-            return false;
-    }
-    QString why;
-    if (!writeFileWhole(path, pdf.data(), &why)) {
-        *error = QStringLiteral("o arquivo %1 não pôde ser gravado: %2").arg(path, why);
-        return false;
-    }
-    return true;
+    return report::writePdf(path, {report(lines, title)}, error);
 }
 
 } // namespace zul

@@ -5,6 +5,7 @@
 #include <atomic>
 #include "declaration/ui/datafolderthread.h"
 #include "declaration/ui/reportprinter.h"
+#include "runtime/ui/impressora.h"
 #include "declaration/ui/sel_ziv_gera.h"
 #include "runtime/dialogs.h"
 #include "runtime/mensagem.h"
@@ -355,14 +356,14 @@ void TValidarZIV::imprimir()
 {
     if (m_running)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    // The program's printer, as every print of the program; no preview for this report.
+    QPrinter &printer = ImpressoraDaAplicacao();
     ReportPrinter::configure(printer, QStringLiteral("Validação de ZIV"));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The dialog may have changed the paper; the report keeps its own page.
-    printer.setPageLayout(ReportPrinter::pageLayout());
+    // The dialog may have changed the paper; the report keeps its own page (painting sets it).
     QString error;
     WaitCursor wait;
     if (!ReportPrinter::paint(printer, m_lines, &error)) {

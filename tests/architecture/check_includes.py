@@ -14,19 +14,22 @@ import sys
 import tempfile
 
 RUNTIME = {"runtime"}
-CORE_BASE = RUNTIME | {"registers"}
+REPORT = {"runtime/report"}
+CORE_BASE = RUNTIME | REPORT | {"registers"}
 DECL_STORE = CORE_BASE | {"queue", "declaration/store"}
 DECL_RULES = DECL_STORE | {"declaration/rules"}
 DECL_VALIDATION = DECL_RULES | {"declaration/validation"}
 DECL_FILE = DECL_RULES | {"declaration/file"}
 DECL_IMPORT = DECL_FILE | {"declaration/import"}
-DECL_CORE = DECL_VALIDATION | DECL_IMPORT
+DECL_PRINT = DECL_STORE | {"declaration/print"}
+DECL_CORE = DECL_VALIDATION | DECL_IMPORT | DECL_PRINT
 UI_BASE = {"runtime/ui", "registers/ui", "registers/rules"}
 
 # folder -> folders it may include from (itself included)
 ALLOWED = {
     "runtime": RUNTIME,
-    "runtime/ui": RUNTIME | {"runtime/ui"},
+    "runtime/report": RUNTIME | REPORT,
+    "runtime/ui": RUNTIME | REPORT | {"runtime/ui"},
     "registers": CORE_BASE,
     "registers/rules": CORE_BASE | {"registers/rules"},
     "registers/ui": CORE_BASE | UI_BASE,
@@ -47,6 +50,7 @@ ALLOWED = {
     "declaration/validation": DECL_VALIDATION,
     "declaration/file": DECL_FILE,
     "declaration/import": DECL_IMPORT,
+    "declaration/print": DECL_PRINT,
     "declaration/export": DECL_STORE | {"shell/backup", "declaration/export"},
     "declaration/ui/sections": DECL_CORE | UI_BASE | {"declaration/ui/sections"},
     "declaration/ui": DECL_CORE | UI_BASE | {"declaration/export", "shell/backup", "shell/backup/ui", "declaration/ui/sections",

@@ -413,7 +413,7 @@ private Q_SLOTS:
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
         QVERIFY(writer.setPageLayout(ReportPrinter::pageLayout()));
-        const QList<ReportPrinter::Band> bands = ReportPrinter::paginate(lines, ReportPrinter::font(), writer);
+        const QList<ReportPrinter::Band> bands = ReportPrinter::paginate(lines, writer);
         QCOMPARE(bands.size(), lines.size());
         for (qsizetype i = 0; i < bands.size(); ++i) {
             QCOMPARE(bands[i].line, int(i));
