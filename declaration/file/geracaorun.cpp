@@ -305,7 +305,9 @@ bool GenerationRun::generate(GenerationItem &item, int index, int count)
     };
 
     progress(index, count, key, GenerationProgress::Step::Arquivo);
-    ZivFileWriter writer(m_db);
+    if (!m_writer)
+        m_writer = std::make_unique<ZivFileWriter>(m_db);
+    ZivFileWriter &writer = *m_writer;
     writer.setVersion(m_version);
     ZivFile file;
     if (!writer.build(key, when, &file)) {

@@ -9,6 +9,7 @@
 // that could not be generated, 485 at the end) come back in the result with the reason of
 // every failure, for the screen or the command line to show.
 
+#include "declaration/file/zivfilewriter.h"
 #include "declaration/store/declarationkey.h"
 #include "queue/entregastore.h"
 #include "runtime/money.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace zul {
 
@@ -111,6 +113,8 @@ private:
     const Clock *m_clock;
     QString m_folder;
     QString m_version;
+    // One writer for the run, so its statements are prepared once.
+    std::unique_ptr<ZivFileWriter> m_writer;
     QString m_lockFile;
     bool m_stopOnFailure = true;
     bool m_keepItems = true;

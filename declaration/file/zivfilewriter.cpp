@@ -3,6 +3,7 @@
 #include "declaration/file/fixedwidth.h"
 #include "declaration/file/zivlayout.h"
 #include "declaration/store/cfopsets.h"
+#include "declaration/store/storedrow.h"
 #include "declaration/store/zivstore.h"
 #include "runtime/checksum.h"
 #include "runtime/fileutil.h"
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QVariantMap>
 
@@ -76,24 +76,24 @@ struct Sources {
     DeclarationKey key;
     QString version;
     QDateTime generatedAt;
-    QSqlRecord header;
-    QSqlRecord taxpayer;
-    QSqlRecord accountant;
-    QSqlRecord representative;
-    QHash<QString, QList<QSqlRecord>> sections;
+    StoredRow header;
+    StoredRow taxpayer;
+    StoredRow accountant;
+    StoredRow representative;
+    QHash<QString, QList<StoredRow>> sections;
     QVariantMap computed;
 
-    const QList<QSqlRecord> &rows(const char *table) const
+    const QList<StoredRow> &rows(const char *table) const
     {
-        static const QList<QSqlRecord> none;
+        static const QList<StoredRow> none;
         const auto it = sections.constFind(QLatin1String(table));
         return it == sections.constEnd() ? none : *it;
     }
     // The single row of a one-row section; an empty record when the section has none.
-    QSqlRecord single(const char *table) const
+    StoredRow single(const char *table) const
     {
-        const QList<QSqlRecord> &r = rows(table);
-        return r.isEmpty() ? QSqlRecord() : r.first();
+        const QList<StoredRow> &r = rows(table);
+        return r.isEmpty() ? StoredRow() : r.first();
     }
     bool has(const char *table) const { return !rows(table).isEmpty(); }
     QString taxpayerText(const char *column) const { return taxpayer.value(QLatin1String(column)).toString(); }
@@ -102,7 +102,7 @@ struct Sources {
 // One planned body record: its layout and the row it is written from (empty for "00").
 struct Planned {
     Record record;
-    QSqlRecord row;
+    StoredRow row;
 };
 
 QString keyValue(const DeclarationKey &key, const QString &column)
@@ -122,7 +122,7 @@ QString keyValue(const DeclarationKey &key, const QString &column)
 
 // A column of a record that may be absent (a section without its row gives NULL, written as
 // blanks and zeros); a column missing from a present row is a fault of the layout.
-bool columnOf(const QSqlRecord &rec, const char *column, QVariant *out, QString *error)
+bool columnOf(const StoredRow &rec, const char *column, QVariant *out, QString *error)
 {
     if (rec.isEmpty()) {
         *out = QVariant();
@@ -137,7 +137,7 @@ bool columnOf(const QSqlRecord &rec, const char *column, QVariant *out, QString 
     return true;
 }
 
-bool valueOf(const Field &f, const QSqlRecord &row, const Sources &s, QVariant *out, QString *error)
+bool valueOf(const Field &f, const StoredRow &row, const Sources &s, QVariant *out, QString *error)
 {
     switch (f.source) {
     case Source::Literal:
@@ -182,7 +182,7 @@ bool valueOf(const Field &f, const QSqlRecord &row, const Sources &s, QVariant *
     return false;
 }
 
-QString recordLabel(const Layout &l, const QSqlRecord &row)
+QString recordLabel(const Layout &l, const StoredRow &row)
 {
     QString label = l.record == Record::HeaderLine1 || l.record == Record::HeaderLine3
         ? QStringLiteral("Linha de cabeçalho \"%1\"").arg(QLatin1String(l.type))
@@ -200,7 +200,7 @@ QString recordLabel(const Layout &l, const QSqlRecord &row)
 
 // One record, field by field. Every field must come out at exactly its width: a value one
 // character wider would push the rest of the line out of place.
-bool buildRecord(const Layout &l, const QSqlRecord &row, const Sources &s, int lineNumber, QByteArray *out,
+bool buildRecord(const Layout &l, const StoredRow &row, const Sources &s, int lineNumber, QByteArray *out,
                  QString *error)
 {
     QByteArray line;
@@ -249,7 +249,7 @@ QList<Planned> planBody(const Sources &s)
     const QString registration = s.taxpayerText("Con_IECNPJCPF");
 
     auto each = [&](Record r, const char *table) {
-        for (const QSqlRecord &row : s.rows(table))
+        for (const StoredRow &row : s.rows(table))
             plan.append({r, row});
     };
     auto once = [&](Record r, const char *table) {
@@ -330,33 +330,45 @@ bool ZivFileWriter::build(const DeclarationKey &key, const QDateTime &generatedA
         return fail(QStringLiteral("Chave de declaração inválida: %1.").arg(key.display()));
 
     QString sqlError;
-    auto rowsOf = [&](const QString &sql, const QVariantList &values, QList<QSqlRecord> *rows) {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) {
-            sqlError = q.lastError().text();
-            return false;
+    // Every statement is prepared once for the writer's life and bound again per declaration.
+    auto rowsOf = [&](const QString &sql, const QVariantList &values, QList<StoredRow> *rows) {
+        std::shared_ptr<Prepared> &p = m_prepared[sql];
+        if (!p) {
+            auto made = std::make_shared<Prepared>(Prepared{QSqlQuery(m_db), {}});
+            made->query.setForwardOnly(true);
+            if (!made->query.prepare(sql)) {
+                sqlError = made->query.lastError().text();
+                m_prepared.remove(sql);
+                return false;
+            }
+            p = made;
         }
-        for (const QVariant &v : values)
-            q.addBindValue(v);
+        const std::shared_ptr<Prepared> it = p;
+        QSqlQuery &q = it->query;
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
         if (!q.exec()) {
             sqlError = q.lastError().text();
             return false;
         }
-        while (q.next())
-            rows->append(q.record());
+        while (q.next()) {
+            if (!it->names)
+                it->names = StoredRow::columnNames(q);
+            rows->append(StoredRow::fromQuery(q, it->names));
+        }
+        q.finish();
         return true;
     };
-    auto oneOf = [&](const QString &sql, const QVariantList &values, QSqlRecord *rec) {
-        QList<QSqlRecord> rows;
+    auto oneOf = [&](const QString &sql, const QVariantList &values, StoredRow *rec) {
+        QList<StoredRow> rows;
         if (!rowsOf(sql, values, &rows))
             return false;
-        *rec = rows.isEmpty() ? QSqlRecord() : rows.first();
+        *rec = rows.isEmpty() ? StoredRow() : rows.first();
         return true;
     };
     // A description looked up by code; a code that finds nothing gives an empty description.
     auto describe = [&](const QString &sql, const QVariant &code, QString *text) {
-        QSqlRecord rec;
+        StoredRow rec;
         if (code.isNull() || code.toString().isEmpty()) {
             text->clear();
             return true;
@@ -389,7 +401,7 @@ bool ZivFileWriter::build(const DeclarationKey &key, const QDateTime &generatedA
         && !oneOf(QStringLiteral("SELECT * FROM RespEmpresa WHERE ResEmp_CPF = ?"), {empCpf}, &s.representative))
         return fail(sqlError);
     for (const QString &table : ZivStore::sectionTables()) {
-        QList<QSqlRecord> rows;
+        QList<StoredRow> rows;
         const QString sql = QStringLiteral("SELECT * FROM \"%1\" WHERE %2 AND Ziv_TipoNumero = %3 ORDER BY %4")
                                 .arg(table, keyCondition())
                                 .arg(ZivStore::sectionNumber(table))
@@ -412,7 +424,7 @@ bool ZivFileWriter::build(const DeclarationKey &key, const QDateTime &generatedA
     s.computed.insert(QStringLiteral("TipoZiv_Descricao"), tipo);
 
     QString why;
-    auto amountOf = [&](const QSqlRecord &rec, const char *column, Cents *c) {
+    auto amountOf = [&](const StoredRow &rec, const char *column, Cents *c) {
         if (rec.isEmpty()) {
             *c = 0;
             return true;
@@ -426,7 +438,7 @@ bool ZivFileWriter::build(const DeclarationKey &key, const QDateTime &generatedA
     static const char *const cfopColumns[] = {"ValorContabil", "BaseCalcIntegral", "Imposto", "IsentaNaoTributada",
                                               "Outras", "BaseCalcSubstTrib", "ImpostoRetidoSubstTrib"};
     Cents entrada[7] = {}, saida[7] = {};
-    for (const QSqlRecord &row : s.rows("Ziv_CFOP")) {
+    for (const StoredRow &row : s.rows("Ziv_CFOP")) {
         const int code = row.value(QStringLiteral("Cfop_Codigo")).toInt();
         for (int i = 0; i < 7; ++i) {
             Cents c = 0;
@@ -457,7 +469,7 @@ bool ZivFileWriter::build(const DeclarationKey &key, const QDateTime &generatedA
     for (const char *table : {"Nfe", "Nfs"}) {
         Cents total = 0;
         const QString totalColumn = QLatin1String(table).toString().toUpper() + QStringLiteral("_Total");
-        for (const QSqlRecord &row : s.rows(table)) {
+        for (const StoredRow &row : s.rows(table)) {
             Cents c = 0;
             if (!amountOf(row, totalColumn.toLatin1().constData(), &c))
                 return fail(why);
@@ -477,7 +489,7 @@ bool ZivFileWriter::build(const DeclarationKey &key, const QDateTime &generatedA
     // The body: "00", then the records the regime and periodicity call for.
     constexpr int kFirstBodyLine = 6;
     QList<Planned> plan = planBody(s);
-    plan.prepend({Record::R00, QSqlRecord()});
+    plan.prepend({Record::R00, StoredRow()});
     QByteArray body;
     for (qsizetype i = 0; i < plan.size(); ++i) {
         QByteArray record;
@@ -488,7 +500,7 @@ bool ZivFileWriter::build(const DeclarationKey &key, const QDateTime &generatedA
     }
 
     QByteArray headerLine;
-    if (!buildRecord(zivlayout::layout(line3 ? Record::HeaderLine3 : Record::HeaderLine1), QSqlRecord(), s, 3,
+    if (!buildRecord(zivlayout::layout(line3 ? Record::HeaderLine3 : Record::HeaderLine1), StoredRow(), s, 3,
                      &headerLine, &why))
         return fail(QStringLiteral("O arquivo %1 não foi gerado. %2").arg(out->fileName, why));
 

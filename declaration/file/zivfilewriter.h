@@ -14,8 +14,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace zul {
 
@@ -61,6 +66,11 @@ private:
     bool fail(const QString &message);
 
     QSqlDatabase m_db;
+    struct Prepared {
+        QSqlQuery query;
+        std::shared_ptr<const QStringList> names;
+    };
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     QString m_version;
     QString m_error;
 };
