@@ -1,0 +1,56 @@
+#include "declaration/store/sectionlists.h"
+
+#include "declaration/store/cfopsets.h"
+#include "declaration/store/sectionrows.h"
+
+namespace zul::lists {
+
+QList<Row> cfopCatalogue(const QSqlDatabase &db, bool entry, int year, QString *error)
+{
+    // The condition is built from fixed numbers only (the year picks between two ranges).
+    const QString where = entry ? catalogueEntryCondition(year) : catalogueExitCondition(year);
+    return rows::query(db, QStringLiteral("CFOP"),
+                       QStringLiteral("SELECT Cfop_Codigo, Cfop_Descricao, Cfop_Local FROM CFOP WHERE %1 "
+                                      "ORDER BY Cfop_Codigo")
+                           .arg(where),
+                       {}, error);
+}
+
+QString cfopDescription(const QSqlDatabase &db, int code)
+{
+    const QList<Row> found = rows::query(db, QStringLiteral("CFOP"),
+                                         QStringLiteral("SELECT Cfop_Descricao FROM CFOP WHERE Cfop_Codigo = ?"),
+                                         {code});
+    return found.isEmpty() ? QString() : found.first().value(QStringLiteral("Cfop_Descricao")).toString();
+}
+
+QList<Row> states(const QSqlDatabase &db, QString *error)
+{
+    return rows::query(db, QStringLiteral("Uf"), QStringLiteral("SELECT UF_Codigo, UF_Descricao FROM Uf ORDER BY UF_Codigo"),
+                       {}, error);
+}
+
+QList<Row> receiverKinds(const QSqlDatabase &db, QString *error)
+{
+    return rows::query(db, QStringLiteral("TipoPessoa"),
+                       QStringLiteral("SELECT TipoPessoa_Codigo, TipoPessoa_Descricao FROM TipoPessoa "
+                                      "ORDER BY TipoPessoa_Codigo"),
+                       {}, error);
+}
+
+QList<Row> movementKinds(const QSqlDatabase &db, QString *error)
+{
+    return rows::query(db, QStringLiteral("TipoMov"),
+                       QStringLiteral("SELECT TipoMov_Codigo, TipoMov_Descricao FROM TipoMov ORDER BY TipoMov_Codigo"), {},
+                       error);
+}
+
+QList<Row> stockJustifications(const QSqlDatabase &db, QString *error)
+{
+    return rows::query(db, QStringLiteral("Just_Estoque"),
+                       QStringLiteral("SELECT JustifEstoque_Codigo, JustifEstoque_Descricao FROM Just_Estoque "
+                                      "ORDER BY JustifEstoque_Codigo"),
+                       {}, error);
+}
+
+} // namespace zul::lists

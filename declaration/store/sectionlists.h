@@ -1,0 +1,28 @@
+#pragma once
+// The reference lists the section tabs pick from: the CFOP catalogue of a kind of line and a
+// reference year, the states, the kinds of receiver, the kinds of movement, the stock
+// justifications. Each comes back as rows in the order its picker lists them; a list that cannot
+// be read comes back empty with the engine's text in *error.
+
+#include "runtime/rule.h"
+
+#include <QList>
+#include <QSqlDatabase>
+
+namespace zul::lists {
+
+// Catalogue codes of entry (`entry`) or exit lines a declaration of `year` may use, in code
+// order: "Cfop_Codigo", "Cfop_Descricao", "Cfop_Local".
+QList<Row> cfopCatalogue(const QSqlDatabase &db, bool entry, int year, QString *error = nullptr);
+// The catalogue's text of one code ("" when the code is not in it).
+QString cfopDescription(const QSqlDatabase &db, int code);
+// "UF_Codigo", "UF_Descricao" by code.
+QList<Row> states(const QSqlDatabase &db, QString *error = nullptr);
+// "TipoPessoa_Codigo", "TipoPessoa_Descricao" by code.
+QList<Row> receiverKinds(const QSqlDatabase &db, QString *error = nullptr);
+// "TipoMov_Codigo", "TipoMov_Descricao" by code.
+QList<Row> movementKinds(const QSqlDatabase &db, QString *error = nullptr);
+// "JustifEstoque_Codigo", "JustifEstoque_Descricao" by code.
+QList<Row> stockJustifications(const QSqlDatabase &db, QString *error = nullptr);
+
+} // namespace zul::lists
