@@ -6,7 +6,7 @@
 #include "declaration/store/zivstore.h"
 #include "declaration/ui/sections/refusaldisplay.h"
 #include "declaration/ui/sections/sectionbuttonsbar.h"
-#include "declaration/ui/sections/win1252validator.h"
+#include "declaration/ui/sections/fieldedit.h"
 #include "runtime/dialogs.h"
 #include "runtime/ui/screenutil.h"
 
@@ -15,46 +15,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zul {
 
-namespace {
-
-void setValidatorFor(QLineEdit *edit, const FormField &f)
-{
-    auto pattern = [&](const char *re) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(re)), edit));
-    };
-    switch (f.kind) {
-    case GridColumn::Kind::Money:
-        pattern("-?[0-9.]{0,20}(,[0-9]{0,2})?");
-        edit->setAlignment(Qt::AlignRight);
-        break;
-    case GridColumn::Kind::Rate:
-        pattern("[0-9]{0,3}([.,][0-9]{0,2})?");
-        edit->setAlignment(Qt::AlignRight);
-        break;
-    case GridColumn::Kind::Integer:
-        pattern("[0-9]{0,9}");
-        edit->setAlignment(Qt::AlignRight);
-        break;
-    case GridColumn::Kind::Date:
-        pattern("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?");
-        break;
-    case GridColumn::Kind::Text:
-    case GridColumn::Kind::Upper:
-        edit->setValidator(new Win1252Validator(f.kind == GridColumn::Kind::Upper, edit));
-        break;
-    }
-    if (f.maxLength > 0)
-        edit->setMaxLength(f.maxLength);
-}
-
-} // namespace
 
 SectionFormPage::SectionFormPage(ZivSection section, std::unique_ptr<SectionEditor> editor, EditVisit &visit,
                                  Dialogs &dialogs, const DeclarationKey &key, const QList<FormField> &fields,
@@ -89,7 +55,7 @@ SectionFormPage::SectionFormPage(ZivSection section, std::unique_ptr<SectionEdit
             w = combo;
         } else {
             auto *edit = new QLineEdit(body);
-            setValidatorFor(edit, f);
+            prepareFieldEdit(edit, f.kind, f.maxLength);
             connect(edit, &QLineEdit::editingFinished, this, [this, name = f.field] { fieldLeft(name); });
             // Fields the rules open (a stock amount at zero opens its justification) open as the
             // value is typed, so Enter from the amount already lands in them.
@@ -118,7 +84,13 @@ SectionFormPage::SectionFormPage(ZivSection section, std::unique_ptr<SectionEdit
     InstalarEnterComoTab(this);
 }
 
-SectionFormPage::~SectionFormPage() = default;
+SectionFormPage::~SectionFormPage()
+{
+    // The fields outlive this object's members by a moment: a field losing the focus while the
+    // page goes must not reach them.
+    for (QWidget *w : std::as_const(m_widgets))
+        w->disconnect(this);
+}
 
 std::optional<Row> SectionFormPage::stored(QString *error) const
 {

@@ -7,14 +7,13 @@
 #include "declaration/ui/sections/refusaldisplay.h"
 #include "declaration/ui/sections/sectionbuttonsbar.h"
 #include "declaration/ui/sections/sectionpicker.h"
-#include "declaration/ui/sections/win1252validator.h"
+#include "declaration/ui/sections/fieldedit.h"
 #include "runtime/dialogs.h"
 #include "runtime/ui/screenutil.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -38,29 +37,7 @@ public:
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         const GridColumn &col = m_model->columns().at(index.column());
-        auto pattern = [&](const char *re) {
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(re)), edit));
-        };
-        switch (col.kind) {
-        case GridColumn::Kind::Money:
-            pattern("-?[0-9.]{0,20}(,[0-9]{0,2})?");
-            break;
-        case GridColumn::Kind::Rate:
-            pattern("[0-9]{0,3}([.,][0-9]{0,2})?");
-            break;
-        case GridColumn::Kind::Integer:
-            pattern("[0-9]{0,9}");
-            break;
-        case GridColumn::Kind::Date:
-            pattern("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?");
-            break;
-        case GridColumn::Kind::Text:
-        case GridColumn::Kind::Upper:
-            edit->setValidator(new Win1252Validator(col.kind == GridColumn::Kind::Upper, edit));
-            break;
-        }
-        if (col.maxLength > 0)
-            edit->setMaxLength(col.maxLength);
+        prepareFieldEdit(edit, col.kind, col.maxLength);
         return edit;
     }
 
@@ -146,7 +123,16 @@ SectionGridPage::SectionGridPage(ZivSection section, std::unique_ptr<SectionEdit
     InstalarEnterComoTab(this);
 }
 
-SectionGridPage::~SectionGridPage() = default;
+SectionGridPage::~SectionGridPage()
+{
+    // The grid and its model outlive this object's members by a moment: an open cell editor
+    // handing its text over while the page goes must not reach them.
+    m_grid->selectionModel()->disconnect(this);
+    m_model->beforeTyping = [](int, int) { return false; };
+    m_model->locked = nullptr;
+    m_model->typed = nullptr;
+    m_model->appendAtEnd = nullptr;
+}
 
 QSqlDatabase SectionGridPage::db() const { return m_visit.db(); }
 
@@ -367,7 +353,11 @@ int SectionGridPage::runPicker(SectionPicker &picker, const QString &mode)
 {
     picker.setMode(mode);
     Q_EMIT pickerShown(&picker);
-    return picker.choose();
+    const int chosen = picker.choose();
+    // Typing goes on in the grid, whatever the picker's window did with the activation.
+    activateWindow();
+    m_grid->setFocus();
+    return chosen;
 }
 
 void SectionGridPage::setCurrent(int row, int column)
