@@ -1,19 +1,15 @@
 #include "declaration/store/sectionlists.h"
 
-#include "declaration/store/cfopsets.h"
 #include "declaration/store/sectionrows.h"
 
 namespace zul::lists {
 
-QList<Row> cfopCatalogue(const QSqlDatabase &db, bool entry, int year, QString *error)
+QList<Row> cfopCatalogue(const QSqlDatabase &db, int above, int below, QString *error)
 {
-    // The condition is built from fixed numbers only (the year picks between two ranges).
-    const QString where = entry ? catalogueEntryCondition(year) : catalogueExitCondition(year);
     return rows::query(db, QStringLiteral("CFOP"),
-                       QStringLiteral("SELECT Cfop_Codigo, Cfop_Descricao, Cfop_Local FROM CFOP WHERE %1 "
-                                      "ORDER BY Cfop_Codigo")
-                           .arg(where),
-                       {}, error);
+                       QStringLiteral("SELECT Cfop_Codigo, Cfop_Descricao, Cfop_Local FROM CFOP "
+                                      "WHERE Cfop_Codigo > ? AND Cfop_Codigo < ? ORDER BY Cfop_Codigo"),
+                       {above, below}, error);
 }
 
 QString cfopDescription(const QSqlDatabase &db, int code)

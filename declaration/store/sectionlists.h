@@ -11,9 +11,9 @@
 
 namespace zul::lists {
 
-// Catalogue codes of entry (`entry`) or exit lines a declaration of `year` may use, in code
-// order: "Cfop_Codigo", "Cfop_Descricao", "Cfop_Local".
-QList<Row> cfopCatalogue(const QSqlDatabase &db, bool entry, int year, QString *error = nullptr);
+// Catalogue codes strictly between `above` and `below` (the range a kind of line may use in a
+// reference year), in code order: "Cfop_Codigo", "Cfop_Descricao", "Cfop_Local".
+QList<Row> cfopCatalogue(const QSqlDatabase &db, int above, int below, QString *error = nullptr);
 // The catalogue's text of one code ("" when the code is not in it).
 QString cfopDescription(const QSqlDatabase &db, int code);
 // "UF_Codigo", "UF_Descricao" by code.

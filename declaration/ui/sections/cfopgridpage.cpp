@@ -1,5 +1,6 @@
 #include "declaration/ui/sections/cfopgridpage.h"
 
+#include "declaration/rules/entrytabs.h"
 #include "declaration/rules/gridnavigation.h"
 #include "declaration/store/cfopsets.h"
 #include "declaration/store/sectionlists.h"
@@ -77,8 +78,8 @@ void CfopGridPage::leftColumn(int row, int column)
     const QString mode = m_kind == CfopEditor::Kind::Entry ? QStringLiteral("Entrada") : QStringLiteral("Saida");
     QString error;
     if (column == grid::CfopCodigo) {
-        const QList<Row> catalogue =
-            lists::cfopCatalogue(db(), m_kind == CfopEditor::Kind::Entry, key().ano.trimmed().toInt(), &error);
+        const CfopCodeRange range = cfopCodeRange(key().ano.trimmed().toInt(), m_kind);
+        const QList<Row> catalogue = lists::cfopCatalogue(db(), range.above, range.below, &error);
         if (!error.isEmpty()) {
             dialogs().MsgErro(error);
             return;

@@ -7,7 +7,8 @@
 
 namespace zul {
 
-void prepareFieldEdit(QLineEdit *edit, GridColumn::Kind kind, int maxLength)
+void prepareFieldEdit(QLineEdit *edit, GridColumn::Kind kind, int maxLength,
+                      const std::function<void(const QString &)> &refused)
 {
     auto pattern = [edit](const char *re) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(re)), edit));
@@ -29,8 +30,14 @@ void prepareFieldEdit(QLineEdit *edit, GridColumn::Kind kind, int maxLength)
         break;
     case GridColumn::Kind::Text:
     case GridColumn::Kind::Upper:
-        edit->setValidator(new Win1252Validator(kind == GridColumn::Kind::Upper, edit));
+    {
+        auto *validator = new Win1252Validator(kind == GridColumn::Kind::Upper, edit);
+        if (refused)
+            QObject::connect(validator, &Win1252Validator::refused, edit,
+                             [refused](const QString &c) { refused(Win1252Validator::refusalText(c)); });
+        edit->setValidator(validator);
         break;
+    }
     }
     if (maxLength > 0)
         edit->setMaxLength(maxLength);

@@ -5,10 +5,14 @@
 
 #include "declaration/ui/sections/sectiongridmodel.h"
 
+#include <functional>
+
 class QLineEdit;
 
 namespace zul {
 
-void prepareFieldEdit(QLineEdit *edit, GridColumn::Kind kind, int maxLength);
+// `refused` is told the message when a character Windows-1252 cannot carry was not taken.
+void prepareFieldEdit(QLineEdit *edit, GridColumn::Kind kind, int maxLength,
+                      const std::function<void(const QString &)> &refused = {});
 
 } // namespace zul

@@ -55,7 +55,7 @@ SectionFormPage::SectionFormPage(ZivSection section, std::unique_ptr<SectionEdit
             w = combo;
         } else {
             auto *edit = new QLineEdit(body);
-            prepareFieldEdit(edit, f.kind, f.maxLength);
+            prepareFieldEdit(edit, f.kind, f.maxLength, [this](const QString &text) { Q_EMIT hintChanged(text); });
             connect(edit, &QLineEdit::editingFinished, this, [this, name = f.field] { fieldLeft(name); });
             // Fields the rules open (a stock amount at zero opens its justification) open as the
             // value is typed, so Enter from the amount already lands in them.

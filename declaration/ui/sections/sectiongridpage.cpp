@@ -26,9 +26,10 @@ namespace {
 class CellDelegate : public QStyledItemDelegate
 {
 public:
-    CellDelegate(SectionGridModel *model, QObject *parent)
+    CellDelegate(SectionGridModel *model, std::function<void(const QString &)> refused, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_model(model)
+        , m_refused(std::move(refused))
     {
     }
 
@@ -37,12 +38,13 @@ public:
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         const GridColumn &col = m_model->columns().at(index.column());
-        prepareFieldEdit(edit, col.kind, col.maxLength);
+        prepareFieldEdit(edit, col.kind, col.maxLength, m_refused);
         return edit;
     }
 
 private:
     SectionGridModel *m_model;
+    std::function<void(const QString &)> m_refused;
 };
 
 } // namespace
@@ -108,7 +110,8 @@ SectionGridPage::SectionGridPage(ZivSection section, std::unique_ptr<SectionEdit
     m_grid = new SectionGridView(this);
     m_grid->setObjectName(QStringLiteral("grade"));
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new CellDelegate(m_model, m_grid));
+    m_grid->setItemDelegate(
+        new CellDelegate(m_model, [this](const QString &text) { Q_EMIT hintChanged(text); }, m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -175,9 +178,9 @@ void SectionGridPage::reload()
 
 bool SectionGridPage::mayLeave()
 {
+    m_grid->commitOpenEditor(); // a value typed but not yet entered puts the row in edit
     if (!isEditing())
         return true;
-    m_grid->commitOpenEditor();
     const int answer = m_dialogs.MsgSimNaoCancela(
         QStringLiteral("A linha em edição na aba \"%1\" ainda não foi gravada.\nGravar a linha agora?\n\n"
                        "Sim: gravar   Não: descartar a linha   Cancelar: continuar na aba")

@@ -22,7 +22,20 @@ QValidator::State Win1252Validator::validate(QString &input, int &pos) const
     Q_UNUSED(pos);
     if (m_upper)
         input = input.toUpper();
-    return fits(input) ? Acceptable : Invalid;
+    if (fits(input))
+        return Acceptable;
+    for (const QChar c : std::as_const(input))
+        if (!fits(QString(c))) {
+            Q_EMIT refused(QString(c));
+            break;
+        }
+    return Invalid;
+}
+
+QString Win1252Validator::refusalText(const QString &character)
+{
+    return QStringLiteral("O caractere \"%1\" não pode ser gravado nos arquivos da declaração e não foi aceito.")
+        .arg(character);
 }
 
 } // namespace zul

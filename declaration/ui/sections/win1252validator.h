@@ -8,6 +8,7 @@ namespace zul {
 
 class Win1252Validator : public QValidator
 {
+    Q_OBJECT
 public:
     // `upper`: letters are turned to capitals as they are typed.
     explicit Win1252Validator(bool upper = false, QObject *parent = nullptr);
@@ -15,6 +16,12 @@ public:
 
     // Whether Windows-1252 holds every character of `text`.
     static bool fits(const QString &text);
+    // The message shown when `character` was refused.
+    static QString refusalText(const QString &character);
+
+Q_SIGNALS:
+    // A character was typed or pasted that the code page cannot carry (and was not taken).
+    void refused(const QString &character) const;
 
 private:
     bool m_upper;

@@ -15,7 +15,9 @@
 #include "declaration/ui/sections/sectionformpage.h"
 #include "declaration/ui/sections/sectionforms.h"
 #include "declaration/ui/sections/sectionpicker.h"
+#include "declaration/ui/sections/fieldedit.h"
 #include "declaration/ui/sections/sel_aliquota.h"
+#include "declaration/ui/sections/sel_uf.h"
 #include "runtime/folders.h"
 
 #include <QApplication>
@@ -79,7 +81,7 @@ class TestSectionPages : public QObject
     {
         // A picker that just closed hands the activation back through the event loop.
         if (!QApplication::focusWidget())
-            QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+            (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
         QWidget *w = QApplication::focusWidget();
         if (!w)
             qFatal("no widget has the focus");
@@ -327,6 +329,63 @@ private Q_SLOTS:
         QCOMPARE(page->mode(), SectionMode::Browse);
         QCOMPARE(page->model()->rowCount(), 0);
         QVERIFY(storedLines().isEmpty());
+    }
+
+    // A picker takes its row on a typed character, Enter, a double click or "&Retornar"; the
+    // arrow keys only move; Escape takes nothing.
+    void pickerKeys_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("character") << "char" << 1;
+        QTest::newRow("enter") << "enter" << 1;
+        QTest::newRow("double click") << "double" << 1;
+        QTest::newRow("Retornar") << "retornar" << 1;
+        QTest::newRow("escape") << "escape" << -1;
+    }
+    void pickerKeys()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, chosen);
+        TSel_UF picker({{{QStringLiteral("UF_Codigo"), QStringLiteral("EX")}},
+                        {{QStringLiteral("UF_Codigo"), QStringLiteral("QV")}},
+                        {{QStringLiteral("UF_Codigo"), QStringLiteral("SP")}}});
+        bool stillOpenAfterArrow = false;
+        QTimer::singleShot(0, &picker, [&] {
+            QTest::keyClick(picker.grid(), Qt::Key_Down);
+            stillOpenAfterArrow = picker.isVisible();
+            if (how == QLatin1String("char"))
+                QTest::keyClick(picker.grid(), 'q');
+            else if (how == QLatin1String("enter"))
+                QTest::keyClick(picker.grid(), Qt::Key_Return);
+            else if (how == QLatin1String("double"))
+                Q_EMIT picker.grid()->doubleClicked(picker.grid()->currentIndex());
+            else if (how == QLatin1String("retornar"))
+                picker.retornar()->click();
+            else
+                QTest::keyClick(picker.grid(), Qt::Key_Escape);
+        });
+        picker.setMode(QStringLiteral("NFEntrada"));
+        QCOMPARE(picker.choose(), chosen);
+        QVERIFY(stillOpenAfterArrow);
+        QVERIFY(picker.mode().isEmpty());
+        if (chosen >= 0)
+            QCOMPARE(picker.state(chosen), QStringLiteral("QV"));
+    }
+
+    // A character Windows-1252 cannot carry is not taken, and the user is told why.
+    void textsOutsideWindows1252AreRefused()
+    {
+        QLineEdit edit;
+        QString told;
+        prepareFieldEdit(&edit, GridColumn::Kind::Upper, 30, [&](const QString &text) { told = text; });
+        edit.show();
+        for (const QChar c : QStringLiteral("aç\u03a9b")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&edit, &press);
+        }
+        QCOMPARE(edit.text(), QStringLiteral("AÇB"));
+        QVERIFY2(told.contains(QStringLiteral("\u03a9")), qPrintable(told));
     }
 
     // A legend pressed with the mouse presses its button only when the button is enabled.
