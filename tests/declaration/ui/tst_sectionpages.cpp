@@ -14,6 +14,7 @@
 #include "declaration/ui/sections/sectionbuttonsbar.h"
 #include "declaration/ui/sections/sectionformpage.h"
 #include "declaration/ui/sections/sectionforms.h"
+#include "declaration/ui/sections/sectionpage.h"
 #include "declaration/ui/sections/sectionpicker.h"
 #include "declaration/ui/sections/fieldedit.h"
 #include "declaration/ui/sections/sel_aliquota.h"
@@ -386,6 +387,70 @@ private Q_SLOTS:
         }
         QCOMPARE(edit.text(), QStringLiteral("AÇB"));
         QVERIFY2(told.contains(QStringLiteral("\u03a9")), qPrintable(told));
+    }
+
+    // Every section gets its own page, browsing, with its five buttons.
+    void factoryMakesEveryPage()
+    {
+        for (ZivSection section : kZivSections) {
+            std::unique_ptr<SectionPage> page(makeSectionPage(section, *visit, w->dialogs, key));
+            QVERIFY(page);
+            QCOMPARE(page->section(), section);
+            QVERIFY(!page->isEditing());
+            QVERIFY(page->mayLeave());
+            QCOMPARE(page->findChildren<QPushButton *>().size(), 5);
+        }
+    }
+
+    // The estimate tells 535 before a row is started; the hint of a field entered names it.
+    void estimateNoticeAndHints()
+    {
+        std::unique_ptr<SectionPage> page(makeSectionPage(ZivSection::ApuraSaldoEstimativa, *visit, w->dialogs, key));
+        auto *form = qobject_cast<SectionFormPage *>(page.get());
+        QVERIFY(form);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QStringList hints;
+        connect(page.get(), &SectionPage::hintChanged, this, [&](const QString &h) { hints << h; });
+        form->press(SectionButton::Incluir);
+        QCOMPARE(w->dialogs.numbers().value(0), 535);
+        QCOMPARE(form->mode(), SectionMode::Insert);
+        QTRY_VERIFY(form->fieldWidget(QStringLiteral("EstimativaAnoRef"))->hasFocus());
+        QVERIFY(!hints.isEmpty());
+        QCOMPARE(hints.last(), QStringLiteral("Ano de referência")); // no catalogue here: the label
+    }
+
+    // A refused save of a form keeps what was typed and focuses the refused field.
+    void refusedFormKeepsTypedValues()
+    {
+        auto page = show(std::make_unique<SectionFormPage>(
+            ZivSection::Estoque, std::make_unique<EstoqueEditor>(ctx(), key), *visit, w->dialogs, key,
+            sectionFormFields(ZivSection::Estoque, visit->db())));
+        page->reload();
+        page->press(SectionButton::Incluir);
+        typeEnter(QStringLiteral("100,00"));
+        page->press(SectionButton::Gravar); // the other amounts are blank
+        QCOMPARE(page->mode(), SectionMode::Insert);
+        QCOMPARE(w->dialogs.shown().size(), 1);
+        QWidget *refused = QApplication::focusWidget();
+        QVERIFY(refused);
+        QCOMPARE(refused->objectName(), QStringLiteral("Estoque_Inic_Int"));
+        QCOMPARE(qobject_cast<QLineEdit *>(page->fieldWidget(QStringLiteral("Estoque_Inic_Trib")))->text(),
+                 QStringLiteral("100,00"));
+        QVERIFY(rows::select(visit->db(), QStringLiteral("Ziv_Estoque"), key, 5).isEmpty());
+    }
+
+    // A grid column entered shows its hint.
+    void gridColumnHint()
+    {
+        auto page = cfopPage(CfopEditor::Kind::Exit);
+        QStringList hints;
+        connect(page.get(), &SectionPage::hintChanged, this, [&](const QString &h) { hints << h; });
+        page->grid()->setFocus();
+        alt('I');
+        typeEnter(QStringLiteral("5102"));
+        QCOMPARE(hints.last(), QStringLiteral("Valor Contábil"));
     }
 
     // A legend pressed with the mouse presses its button only when the button is enabled.
