@@ -3,6 +3,7 @@
 // the declaration module can then list.
 
 #include "common/testinstall.h"
+#include "declaration/store/zivstore.h"
 #include "registers/ui/cad_contribuinte.h"
 #include "registers/ui/cadastrobase.h"
 #include "registers/ui/painelbusca.h"
@@ -162,6 +163,14 @@ void TstCadContribuinte::typeRefuseAndSave()
     QCOMPARE(q.value(1).toString(), QStringLiteral("IE"));
     QCOMPARE(q.value(2).toString(), codigo.toString());
     QCOMPARE(q.value(3).toInt(), 1);
+
+    // The declaration module lists it for a first declaration: a registration of the state with
+    // an ICMS regime.
+    ZivStore zivs(m_install->db());
+    const std::optional<QList<ZivStore::TaxpayerRow>> listed = zivs.taxpayers();
+    QVERIFY2(listed, qPrintable(zivs.errorString()));
+    QVERIFY(std::any_of(listed->cbegin(), listed->cend(),
+                        [](const ZivStore::TaxpayerRow &t) { return t.inscricao == QLatin1String("283456787"); }));
 
     // The search finds it by name as one types.
     screen.busca()->edit()->setText(QStringLiteral("merc"));
