@@ -209,18 +209,26 @@ bool execBound(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 std::optional<QList<QSqlRecord>> selectBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
                                              QString *error)
 {
+    // A closed connection fails without a text of its own; the caller still gets a reason.
+    const auto reason = [&db](const QSqlQuery &q) {
+        const QString text = q.lastError().text();
+        if (!text.trimmed().isEmpty())
+            return text;
+        return db.isOpen() ? QStringLiteral("a consulta ao banco de dados falhou")
+                           : QStringLiteral("o banco de dados não está aberto");
+    };
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = reason(q);
         return std::nullopt;
     }
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = reason(q);
         return std::nullopt;
     }
     QList<QSqlRecord> out;
@@ -228,7 +236,7 @@ std::optional<QList<QSqlRecord>> selectBound(const QSqlDatabase &db, const QStri
         out.append(q.record());
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = reason(q);
         return std::nullopt;
     }
     return out;

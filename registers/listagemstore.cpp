@@ -10,12 +10,7 @@ namespace zul {
 std::optional<QList<QSqlRecord>> ListagemStore::rows(const QString &sql, const QVariantList &values)
 {
     m_error.clear();
-    auto out = selectBound(m_db, sql, values, &m_error);
-    // A closed connection fails without a text of its own.
-    if (!out && m_error.trimmed().isEmpty())
-        m_error = m_db.isOpen() ? QStringLiteral("a consulta ao banco de dados falhou")
-                                : QStringLiteral("o banco de dados não está aberto");
-    return out;
+    return selectBound(m_db, sql, values, &m_error);
 }
 
 std::optional<QList<QSqlRecord>> ListagemStore::contribuintes(FiltroContribuinte filtro)

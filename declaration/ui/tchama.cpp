@@ -4,6 +4,7 @@
 #include "declaration/ui/sel_backupziv.h"
 #include "declaration/ui/sel_contribuinteziv.h"
 #include "declaration/ui/sel_retificadora.h"
+#include "declaration/ui/sel_ziv.h"
 #include "declaration/ui/sel_validaziv.h"
 #include "declaration/ui/sel_ziv_gera.h"
 #include "runtime/folders.h"
@@ -36,6 +37,8 @@ Tchama::Tchama(QWidget *parent)
     importar->addAction(QStringLiteral("Arquivo gerado pelo sistema ZIV"), this, &Tchama::importarArquivo);
     rotina->addAction(QStringLiteral("Re&tificar ZIV"), this, &Tchama::retificarZiv);
     rotina->addAction(QStringLiteral("E&xportação"), this, &Tchama::exportarZivs);
+    QMenu *relatorio = menuBar()->addMenu(QStringLiteral("Re&latório"));
+    relatorio->addAction(QStringLiteral("&ZIV"), this, &Tchama::relatorioZiv);
     // Alt+R is "Rotina"'s; "Sair" takes its own letter.
     QMenu *sair = menuBar()->addMenu(QStringLiteral("&Sair"));
     sair->addAction(QStringLiteral("&Sair do Sistema"), this, &QWidget::close);
@@ -154,6 +157,15 @@ void Tchama::exportarZivs()
     }
     TSel_BackupZIV *screen = nullptr;
     if (ZULFormShowModal(screen, this, m_database.db(), m_dialogs, folders) == TSel_BackupZIV::kSairDoSistema)
+        close();
+}
+
+void Tchama::relatorioZiv()
+{
+    if (!m_database.isOpen())
+        return;
+    TSel_Ziv *screen = nullptr;
+    if (ZULFormShowModal(screen, this, m_database.db(), m_dialogs) == TSel_Ziv::kSairDoSistema)
         close();
 }
 

@@ -40,6 +40,8 @@ public Q_SLOTS:
     void retificarZiv();
     // "Rotina › Exportação": the declaration export.
     void exportarZivs();
+    // "Relatório › ZIV": the declaration print's selection screen, modal.
+    void relatorioZiv();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -6,6 +6,8 @@
 #include "registers/ui/cad_municipio.h"
 #include "registers/ui/cad_remdest.h"
 #include "registers/ui/cad_respnsavellegal.h"
+#include "registers/ui/emitirlistagem.h"
+#include "registers/ui/sel_rel_produtos.h"
 #include "runtime/folders.h"
 #include "runtime/ui/ajuda.h"
 #include "runtime/ui/formshow.h"
@@ -77,6 +79,31 @@ void TfZULMenuForm::criarMenuRotina()
 void TfZULMenuForm::criarMenuSistema()
 {
     m_sistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
+    QMenu *listagem = m_sistema->addMenu(QStringLiteral("&Listagem..."));
+    auto item = [this](QMenu *menu, const QString &caption, Listagem l) {
+        menu->addAction(caption, this, [this, l] { this->listagem(l); });
+    };
+    item(listagem, QStringLiteral("AGENFA"), Listagem::Agenfa);
+    QMenu *cfop = listagem->addMenu(QStringLiteral("CFOP"));
+    QMenu *ate2002 = cfop->addMenu(QStringLiteral("Até 2002"));
+    item(ate2002, QStringLiteral("Entrada"), Listagem::CfopAte2002Entrada);
+    item(ate2002, QStringLiteral("Saida"), Listagem::CfopAte2002Saida);
+    QMenu *desde2003 = cfop->addMenu(QStringLiteral("A partir de 2003"));
+    item(desde2003, QStringLiteral("Entrada"), Listagem::Cfop2003Entrada);
+    item(desde2003, QStringLiteral("Saída"), Listagem::Cfop2003Saida);
+    item(listagem, QStringLiteral("Contabilista"), Listagem::Contabilista);
+    // The juridical- and natural-person listings have no entry here (zulctl listing prints them).
+    QMenu *pessoas = listagem->addMenu(QStringLiteral("&Prod./Dest./Rem. "));
+    item(pessoas, QStringLiteral("P&rodutor"), Listagem::Produtor);
+    item(pessoas, QStringLiteral("&Dest./Remet."), Listagem::DestRemet);
+    item(listagem, QStringLiteral("Município"), Listagem::Municipio);
+    QMenu *natureza = listagem->addMenu(QStringLiteral("Natureza de Operação - SEB      "));
+    item(natureza, QStringLiteral("Entrada"), Listagem::NatOpeEntrada);
+    item(natureza, QStringLiteral("Saida"), Listagem::NatOpeSaida);
+    item(natureza, QStringLiteral("Todas"), Listagem::NatOpeTodas);
+    listagem->addAction(QStringLiteral("Produto"), this, &TfZULMenuForm::listagemProdutos);
+    item(listagem, QStringLiteral("Tipo de Bairro"), Listagem::TipoBairro);
+    item(listagem, QStringLiteral("Tipo de Logradouro"), Listagem::TipoLogradouro);
     m_sistema->addAction(QStringLiteral("Configurar &impressora..."), this, &TfZULMenuForm::configurarImpressora);
     m_sistema->addAction(QStringLiteral("Ajuda"), this, &TfZULMenuForm::ajuda);
     m_sistema->addAction(QStringLiteral("&Sobre"), this, &TfZULMenuForm::sobre);
@@ -150,6 +177,22 @@ void TfZULMenuForm::ocultarMensagem()
 void TfZULMenuForm::depoisDoCadastro(int result)
 {
     if (result == TFtemplate::kSairDoSistema)
+        close();
+}
+
+void TfZULMenuForm::listagem(Listagem l)
+{
+    if (!m_database.isOpen())
+        return;
+    emitirListagem(m_database.db(), l, m_dialogs, this);
+}
+
+void TfZULMenuForm::listagemProdutos()
+{
+    if (!m_database.isOpen())
+        return;
+    TSel_Rel_Produtos *screen = nullptr;
+    if (ZULFormShowModal(screen, this, m_database.db(), m_dialogs) == TSel_Rel_Produtos::kSairDoSistema)
         close();
 }
 

@@ -7,6 +7,7 @@
 // menu's function and one slot.
 
 #include "registers/database.h"
+#include "registers/listagens.h"
 #include "runtime/clock.h"
 #include "runtime/mensagem.h"
 #include "runtime/rule.h"
@@ -58,7 +59,10 @@ public Q_SLOTS:
     void configuracaoDoProxy();
     void copiaDeSeguranca();
     void repararBanco();
-    // "Sistema"
+    // "Sistema": "Listagem..." (message 85 instead of an empty listing, the product selection
+    // screen for "Produto"), the printer set-up, help, about.
+    void listagem(Listagem l);
+    void listagemProdutos();
     void configurarImpressora();
     void ajuda();
     void sobre();

@@ -63,8 +63,19 @@ void TstZulMenuForm::menus()
     QCOMPARE(bar.first(), QStringLiteral("&Cadastro"));
     QVERIFY(bar.contains(QStringLiteral("&Sistema")));
     QCOMPARE(bar.last(), QStringLiteral("S&air"));
-    QCOMPARE(captions(menuNamed(w, QStringLiteral("&Sistema"))),
-             (QStringList{"Configurar &impressora...", "Ajuda", "&Sobre"}));
+    QMenu *sistema = menuNamed(w, QStringLiteral("&Sistema"));
+    QCOMPARE(captions(sistema), (QStringList{"&Listagem...", "Configurar &impressora...", "Ajuda", "&Sobre"}));
+    // The listings as the menu offers them; the juridical- and natural-person ones have no entry.
+    QMenu *listagem = sistema->actions().at(0)->menu();
+    QCOMPARE(captions(listagem), (QStringList{"AGENFA", "CFOP", "Contabilista", "&Prod./Dest./Rem. ", "Município",
+                                              "Natureza de Operação - SEB      ", "Produto", "Tipo de Bairro",
+                                              "Tipo de Logradouro"}));
+    QMenu *cfop = listagem->actions().at(1)->menu();
+    QCOMPARE(captions(cfop), (QStringList{"Até 2002", "A partir de 2003"}));
+    QCOMPARE(captions(cfop->actions().at(0)->menu()), (QStringList{"Entrada", "Saida"}));
+    QCOMPARE(captions(cfop->actions().at(1)->menu()), (QStringList{"Entrada", "Saída"}));
+    QCOMPARE(captions(listagem->actions().at(3)->menu()), (QStringList{"P&rodutor", "&Dest./Remet."}));
+    QCOMPARE(captions(listagem->actions().at(5)->menu()), (QStringList{"Entrada", "Saida", "Todas"}));
     QCOMPARE(captions(menuNamed(w, QStringLiteral("S&air"))), QStringList{"&Sair do Sistema"});
     QMenu *cadastro = menuNamed(w, QStringLiteral("&Cadastro"));
     QCOMPARE(captions(cadastro),
