@@ -54,6 +54,7 @@ package: build
 
 screenshots: build
 	scripts/screenshots.sh $(BUILD_DIR)
+	scripts/print_samples.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
