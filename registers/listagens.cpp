@@ -24,10 +24,7 @@ QString juntar(const QStringList &parts, const QString &sep = QStringLiteral(" "
     return kept.join(sep);
 }
 
-QString telefone(const QString &ddd, const QString &numero)
-{
-    return juntar({ddd.isEmpty() || numero.isEmpty() ? ddd : QStringLiteral("(%1)").arg(ddd), numero});
-}
+QString telefone(const QString &ddd, const QString &numero) { return FormatarTelefone(ddd, numero); }
 
 // The producer listing lays every number into the state registration's mask, whatever its kind.
 const char *kMascaraProdutor = "99.999.999-9;0; ";
