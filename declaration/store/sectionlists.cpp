@@ -41,6 +41,20 @@ QList<Row> movementKinds(const QSqlDatabase &db, QString *error)
                        error);
 }
 
+QList<Row> creditKinds(const QSqlDatabase &db, QString *error)
+{
+    return rows::query(db, QStringLiteral("Credito"),
+                       QStringLiteral("SELECT Credito_Codigo, Credito_Descricao FROM Credito ORDER BY Credito_Codigo"),
+                       {}, error);
+}
+
+QList<Row> deductionKinds(const QSqlDatabase &db, QString *error)
+{
+    return rows::query(db, QStringLiteral("Debito"),
+                       QStringLiteral("SELECT Debito_Codigo, Debito_Descricao FROM Debito ORDER BY Debito_Codigo"), {},
+                       error);
+}
+
 QList<Row> stockJustifications(const QSqlDatabase &db, QString *error)
 {
     return rows::query(db, QStringLiteral("Just_Estoque"),

@@ -22,6 +22,10 @@ QList<Row> states(const QSqlDatabase &db, QString *error = nullptr);
 QList<Row> receiverKinds(const QSqlDatabase &db, QString *error = nullptr);
 // "TipoMov_Codigo", "TipoMov_Descricao" by code.
 QList<Row> movementKinds(const QSqlDatabase &db, QString *error = nullptr);
+// "Credito_Codigo", "Credito_Descricao" and "Debito_Codigo", "Debito_Descricao" by code: the kinds
+// of the assessment's other credits and deductions.
+QList<Row> creditKinds(const QSqlDatabase &db, QString *error = nullptr);
+QList<Row> deductionKinds(const QSqlDatabase &db, QString *error = nullptr);
 // "JustifEstoque_Codigo", "JustifEstoque_Descricao" by code.
 QList<Row> stockJustifications(const QSqlDatabase &db, QString *error = nullptr);
 

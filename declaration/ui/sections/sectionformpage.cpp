@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -151,6 +152,8 @@ void SectionFormPage::setMode(SectionMode mode)
     if (mode == SectionMode::Browse)
         for (QWidget *w : std::as_const(m_widgets))
             w->setEnabled(false);
+    for (QPushButton *b : std::as_const(m_rowButtons))
+        b->setEnabled(mode != SectionMode::Browse);
 }
 
 // Opens the fields for typing: those closed until the rules open them stay closed unless the
@@ -165,7 +168,7 @@ void SectionFormPage::openFields(const Row &row)
             opened.insert(e);
     }
     for (const FormField &f : m_fields)
-        m_widgets.value(f.field)->setEnabled(!f.startsClosed || opened.contains(f.field));
+        m_widgets.value(f.field)->setEnabled(!f.computed && (!f.startsClosed || opened.contains(f.field)));
     for (const FormField &f : m_fields)
         if (QWidget *w = m_widgets.value(f.field); w->isEnabled()) {
             w->setFocus();
@@ -289,6 +292,61 @@ void SectionFormPage::fieldLeft(const QString &field)
         if (QWidget *w = m_widgets.value(f))
             w->setEnabled(true);
     showInformation(m_dialogs, change);
+}
+
+QPushButton *SectionFormPage::addFieldButton(const QString &field, const QString &text,
+                                            const std::function<void()> &action)
+{
+    QWidget *w = m_widgets.value(field);
+    if (!w)
+        return nullptr;
+    auto *grid = qobject_cast<QGridLayout *>(w->parentWidget()->layout());
+    const int at = grid ? grid->indexOf(w) : -1;
+    if (at < 0)
+        return nullptr;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(w);
+    auto *holder = new QWidget(w->parentWidget());
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(w, 1);
+    auto *button = new QPushButton(text, holder);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setEnabled(m_mode != SectionMode::Browse);
+    line->addWidget(button);
+    grid->addWidget(holder, row, column);
+    connect(button, &QPushButton::clicked, this, action);
+    m_rowButtons << button;
+    return button;
+}
+
+void SectionFormPage::postKeepingEdit(const std::function<RuleResult(Row &)> &prepare)
+{
+    if (m_mode == SectionMode::Browse)
+        return;
+    Row work = typedRow();
+    if (prepare)
+        if (RuleResult r = prepare(work)) {
+            showRefusal(m_dialogs, *r);
+            return;
+        }
+    QString error;
+    const std::optional<Row> current = stored(&error);
+    if (!error.isEmpty()) {
+        m_dialogs.MsgErro(error);
+        return;
+    }
+    if (RuleResult r = m_editor->post(work, current)) {
+        showRefusal(m_dialogs, *r);
+        return;
+    }
+    m_original = work;
+    m_row = work;
+    fill(work);
+    setMode(SectionMode::Edit);
+    Q_EMIT rowsChanged();
 }
 
 void SectionFormPage::openDependents(const QString &field)

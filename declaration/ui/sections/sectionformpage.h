@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class QPushButton;
+
 namespace zul {
 
 class SectionButtonsBar;
@@ -28,6 +30,8 @@ struct FormField {
     // Closed when a row is inserted or put in edit until the rules open it (a stock amount left
     // at zero opens its justification).
     bool startsClosed = false;
+    // Worked out by the rules from other fields and rows: shown, never typed.
+    bool computed = false;
 };
 
 class SectionFormPage : public SectionPage
@@ -53,6 +57,12 @@ public:
     // The row as the fields hold it now.
     Row typedRow() const;
     void press(SectionButton which);
+
+    // A button beside `field`, usable only while the row is being inserted or edited.
+    QPushButton *addFieldButton(const QString &field, const QString &text, const std::function<void()> &action);
+    // Saves the row as typed (after `prepare` brought it up to date) and keeps it in edit: the
+    // computed fields show what the rules made of it. A refusal is shown and nothing changes.
+    void postKeepingEdit(const std::function<RuleResult(Row &)> &prepare);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -80,6 +90,7 @@ private:
     std::optional<Row> m_original;
     bool m_filling = false;
     bool m_hasClosedFields = false;
+    QList<QPushButton *> m_rowButtons;
 };
 
 } // namespace zul

@@ -3,6 +3,8 @@
 #include "declaration/store/sectionlists.h"
 #include "declaration/store/sectionrows.h"
 
+#include <QSet>
+
 namespace zul {
 
 namespace {
@@ -49,23 +51,31 @@ QList<FormField> stockFields(const QSqlDatabase &db)
 QList<FormField> sectionFormFields(ZivSection section, const QSqlDatabase &db)
 {
     switch (section) {
-    case ZivSection::ApuraIcms:
-        return amounts({{"SaidPrestDebImposto", "Por saídas/prestações com débito do imposto"},
-                        {"OutrosDeb", "Outros débitos"},
-                        {"EstornoCredSaidBCeCP", "Estorno de créditos (saídas com BC reduzida)"},
-                        {"EstornoCred", "Estorno de créditos"},
-                        {"TotalDeb", "Total dos débitos"},
-                        {"EntrAquisCredImposto", "Por entradas/aquisições com crédito do imposto"},
-                        {"SaldoCredorExAnterior", "Saldo credor do período anterior"},
-                        {"OutrosCred", "Outros créditos"},
-                        {"EstornoDeb", "Estorno de débitos"},
-                        {"TotalCred", "Total dos créditos"},
-                        {"SaldoDevedor", "Saldo devedor"},
-                        {"SaldoCredor", "Saldo credor"},
-                        {"Deducoes", "Deduções"},
-                        {"ImpostoRecolher", "Imposto a recolher"},
-                        {"SaldoCredorTransportar", "Saldo credor a transportar"},
-                        {"SaldoCredorTransferir", "Saldo credor a transferir"}});
+    case ZivSection::ApuraIcms: {
+        QList<FormField> f = amounts({{"SaidPrestDebImposto", "Por saídas/prestações com débito do imposto"},
+                                      {"OutrosDeb", "Outros débitos"},
+                                      {"EstornoCredSaidBCeCP", "Estorno de créditos (saídas com BC reduzida)"},
+                                      {"EstornoCred", "Estorno de créditos"},
+                                      {"TotalDeb", "Total dos débitos"},
+                                      {"EntrAquisCredImposto", "Por entradas/aquisições com crédito do imposto"},
+                                      {"SaldoCredorExAnterior", "Saldo credor do período anterior"},
+                                      {"OutrosCred", "Outros créditos"},
+                                      {"EstornoDeb", "Estorno de débitos"},
+                                      {"TotalCred", "Total dos créditos"},
+                                      {"SaldoDevedor", "Saldo devedor"},
+                                      {"SaldoCredor", "Saldo credor"},
+                                      {"Deducoes", "Deduções"},
+                                      {"ImpostoRecolher", "Imposto a recolher"},
+                                      {"SaldoCredorTransportar", "Saldo credor a transportar"},
+                                      {"SaldoCredorTransferir", "Saldo credor a transferir"}});
+        // Only these are typed; the rest come from the CFOP lines, the items and the formulas.
+        const QSet<QString> typed{QStringLiteral("OutrosDeb"), QStringLiteral("EstornoCredSaidBCeCP"),
+                                  QStringLiteral("EstornoCred"), QStringLiteral("SaldoCredorExAnterior"),
+                                  QStringLiteral("EstornoDeb")};
+        for (FormField &field : f)
+            field.computed = !typed.contains(field.field);
+        return f;
+    }
     case ZivSection::ApuraSubsTrib:
         return amounts({{"BaseCalcSubsTrib", "Base de cálculo da substituição tributária"},
                         {"ICMSSubsTrib", "ICMS retido por substituição tributária"},

@@ -49,9 +49,22 @@ private:
 
 } // namespace
 
-void SectionGridView::commitOpenEditor()
+namespace {
+
+// The cell editor that has the focus in `view`'s window, if any.
+QWidget *openEditor(QAbstractItemView *view)
 {
     QWidget *focus = QApplication::focusWidget();
+    if (!focus || !view->viewport()->isAncestorOf(focus))
+        focus = view->window()->focusWidget();
+    return focus && view->viewport()->isAncestorOf(focus) ? focus : nullptr;
+}
+
+} // namespace
+
+void SectionGridView::commitOpenEditor()
+{
+    QWidget *focus = openEditor(this);
     if (focus && viewport()->isAncestorOf(focus) && state() == QAbstractItemView::EditingState) {
         commitData(focus);
         closeEditor(focus, QAbstractItemDelegate::NoHint);
@@ -60,7 +73,7 @@ void SectionGridView::commitOpenEditor()
 
 void SectionGridView::discardOpenEditor()
 {
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = openEditor(this);
     if (focus && viewport()->isAncestorOf(focus) && state() == QAbstractItemView::EditingState)
         closeEditor(focus, QAbstractItemDelegate::RevertModelCache);
 }
@@ -105,7 +118,11 @@ SectionGridPage::SectionGridPage(ZivSection section, std::unique_ptr<SectionEdit
         }
         fieldTyped(r, field);
     };
-    m_model->appendAtEnd = [this] { return appendLine(); };
+    // Enter in the last column asks for the new row before the cell's text reached the model.
+    m_model->appendAtEnd = [this] {
+        m_grid->commitOpenEditor();
+        return appendLine();
+    };
 
     m_grid = new SectionGridView(this);
     m_grid->setObjectName(QStringLiteral("grade"));

@@ -12,6 +12,7 @@
 #include "declaration/rules/resultadoeditor.h"
 #include "declaration/rules/substituicaoeditor.h"
 #include "declaration/store/editvisit.h"
+#include "declaration/ui/sections/cad_apuraicms_item.h"
 #include "declaration/ui/sections/cfopgridpage.h"
 #include "declaration/ui/sections/notagridpages.h"
 #include "declaration/ui/sections/sectionformpage.h"
@@ -83,9 +84,21 @@ SectionPage *makeSectionPage(ZivSection section, EditVisit &visit, Dialogs &dial
     auto *page = new SectionFormPage(section, std::move(editor), visit, dialogs, key,
                                      sectionFormFields(section, visit.db()), parent);
     // The assessments bring the header's totals up to date before their row is changed.
-    if (section == ZivSection::ApuraIcms)
-        page->beforeEdit = [raw] { return static_cast<ApuraICMSEditor *>(raw)->beforeEdit(); };
-    else if (section == ZivSection::ApuraSubsTrib)
+    if (section == ZivSection::ApuraIcms) {
+        auto *apuracao = static_cast<ApuraICMSEditor *>(raw);
+        page->beforeEdit = [apuracao] { return apuracao->beforeEdit(); };
+        // The other credits and deductions are typed as items on their own screens; back on
+        // the tab, the row takes their sums and is saved again, still in edit.
+        auto items = [page, apuracao, ctx, &visit, &dialogs, key](AssessmentItemEditor::Kind kind) {
+            TCad_ApuraICMS_Item screen(kind, ctx, visit, dialogs, key, page);
+            screen.exec();
+            page->postKeepingEdit([apuracao](Row &row) { return apuracao->refreshItemSums(row); });
+        };
+        page->addFieldButton(QStringLiteral("OutrosCred"), QStringLiteral("Informar"),
+                             [items] { items(AssessmentItemEditor::Kind::Credit); });
+        page->addFieldButton(QStringLiteral("Deducoes"), QStringLiteral("Informar"),
+                             [items] { items(AssessmentItemEditor::Kind::Deduction); });
+    } else if (section == ZivSection::ApuraSubsTrib)
         page->beforeEdit = [raw] { return static_cast<SubsTribEditor *>(raw)->beforeEdit(); };
     page->reload();
     return page;

@@ -9,6 +9,7 @@
 #include "declaration/rules/gridnavigation.h"
 #include "declaration/store/editvisit.h"
 #include "declaration/store/sectionrows.h"
+#include "declaration/ui/sections/cad_apuraicms_item.h"
 #include "declaration/ui/sections/cfopgridpage.h"
 #include "declaration/ui/sections/notagridpages.h"
 #include "declaration/ui/sections/sectionbuttonsbar.h"
@@ -78,8 +79,12 @@ class TestSectionPages : public QObject
     }
 
     // Types into whatever has the focus, one key at a time, as a user does.
-    static QWidget *focused()
+    // The widget with the focus: the application's, or the one `window` keeps (a modal window
+    // the offscreen platform did not activate).
+    static QWidget *focused(QWidget *window = nullptr)
     {
+        if (window)
+            return window->focusWidget() ? window->focusWidget() : window;
         // A picker that just closed hands the activation back through the event loop.
         if (!QApplication::focusWidget())
             (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
@@ -88,16 +93,16 @@ class TestSectionPages : public QObject
             qFatal("no widget has the focus");
         return w;
     }
-    static void type(const QString &text)
+    static void type(const QString &text, QWidget *window = nullptr)
     {
         for (QChar c : text)
-            QTest::keyClick(focused(), c.toLatin1());
+            QTest::keyClick(focused(window), c.toLatin1());
     }
-    static void enter() { QTest::keyClick(focused(), Qt::Key_Return); }
-    static void typeEnter(const QString &text)
+    static void enter(QWidget *window = nullptr) { QTest::keyClick(focused(window), Qt::Key_Return); }
+    static void typeEnter(const QString &text, QWidget *window = nullptr)
     {
-        type(text);
-        enter();
+        type(text, window);
+        enter(window);
     }
     static void alt(char letter) { QTest::keyClick(focused(), letter, Qt::AltModifier); }
 
@@ -274,6 +279,21 @@ private Q_SLOTS:
         QVERIFY(page->model()->flags(page->model()->index(1, grid::CfopCodigo)) & Qt::ItemIsEditable);
     }
 
+    // The last column's text reaches the line before Enter past it saves the line.
+    void lastColumnTypedIsSaved()
+    {
+        auto page = cfopPage(CfopEditor::Kind::Exit);
+        page->grid()->setFocus();
+        alt('I');
+        typeEnter(QStringLiteral("5405"));
+        for (const char *v : {"100,00", "100,00", "17", "17,00", "0", "0", "80,00", "13,60"})
+            typeEnter(QString::fromLatin1(v));
+        QCOMPARE(page->model()->rowCount(), 2);
+        const QList<Row> lines = storedLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().value(QStringLiteral("ImpostoRetidoSubstTrib")).toLongLong(), 1360);
+    }
+
     // Issued invoices: a private person as receiver closes registration and CNPJ; entering the
     // registration lands on the total.
     void issuedInvoiceToPrivatePerson()
@@ -398,7 +418,9 @@ private Q_SLOTS:
             QCOMPARE(page->section(), section);
             QVERIFY(!page->isEditing());
             QVERIFY(page->mayLeave());
-            QCOMPARE(page->findChildren<QPushButton *>().size(), 5);
+            const QList<SectionButtonsBar *> bars = page->findChildren<SectionButtonsBar *>();
+            QCOMPARE(bars.size(), 1);
+            QCOMPARE(bars.first()->findChildren<QPushButton *>().size(), 5);
         }
     }
 
@@ -439,6 +461,56 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QLineEdit *>(page->fieldWidget(QStringLiteral("Estoque_Inic_Trib")))->text(),
                  QStringLiteral("100,00"));
         QVERIFY(rows::select(visit->db(), QStringLiteral("Ziv_Estoque"), key, 5).isEmpty());
+    }
+
+    // The assessment's other credits are typed as items on their own screen: the screen will
+    // not close on Escape while an item is being typed (1566), "&Retornar" drops the pending
+    // one, and back on the tab the row carries their sum, saved and still in edit. Only the
+    // five typed fields of the assessment take input.
+    void assessmentCreditItems()
+    {
+        std::unique_ptr<SectionPage> page(makeSectionPage(ZivSection::ApuraIcms, *visit, w->dialogs, key));
+        auto *form = qobject_cast<SectionFormPage *>(page.get());
+        QVERIFY(form);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        form->press(SectionButton::Incluir);
+        QCOMPARE(form->mode(), SectionMode::Insert);
+        QVERIFY(form->fieldWidget(QStringLiteral("OutrosDeb"))->isEnabled());
+        QVERIFY(!form->fieldWidget(QStringLiteral("TotalDeb"))->isEnabled());
+        QVERIFY(!form->fieldWidget(QStringLiteral("OutrosCred"))->isEnabled());
+
+        QPushButton *informar = nullptr;
+        for (QPushButton *b : page->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Informar")) {
+                informar = b;
+                break;
+            }
+        QVERIFY(informar && informar->isEnabled());
+        bool refusedEscape = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *screen = qobject_cast<TCad_ApuraICMS_Item *>(QApplication::activeModalWidget());
+            QVERIFY(screen);
+            QCOMPARE(screen->windowTitle(), QStringLiteral("Créditos - Quadro de Apuração de ICMS"));
+            screen->page()->press(SectionButton::Incluir);
+            typeEnter(QStringLiteral("1"), screen);
+            typeEnter(QStringLiteral("50,00"), screen); // past the last column: saved, a new item opens
+            QCOMPARE(screen->page()->model()->rowCount(), 2);
+            w->dialogs.clear();
+            QTest::keyClick(screen, Qt::Key_Escape);
+            refusedEscape = screen->isVisible() && w->dialogs.numbers() == QList<int>{1566};
+            screen->retornar();
+        });
+        informar->click();
+        QVERIFY(refusedEscape);
+        QCOMPARE(form->mode(), SectionMode::Edit);
+        QCOMPARE(qobject_cast<QLineEdit *>(form->fieldWidget(QStringLiteral("OutrosCred")))->text(),
+                 QStringLiteral("50,00"));
+        const QList<Row> stored = rows::select(visit->db(), QStringLiteral("Ziv_ApuraICMS"), key, 2);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().value(QStringLiteral("OutrosCred")).toLongLong(), 5000);
+        QCOMPARE(rows::select(visit->db(), QStringLiteral("Ziv_ApuraICMS_Cred"), key, 2).size(), 1);
     }
 
     // A grid column entered shows its hint.
