@@ -1,40 +1,14 @@
 #include "declaration/ui/sections/sectionbuttonsbar.h"
 
+#include "runtime/ui/legendabotao.h"
+
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
 
 namespace zul {
-
-namespace {
-
-// A piece of a legend: a click presses its button.
-class LegendLabel : public QLabel
-{
-public:
-    LegendLabel(const QString &text, std::function<void()> onClick, QWidget *parent)
-        : QLabel(text, parent)
-        , m_onClick(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-        QLabel::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
-} // namespace
 
 SectionButtonsBar::SectionButtonsBar(QWidget *scope, QWidget *parent)
     : QWidget(parent)
@@ -51,16 +25,13 @@ SectionButtonsBar::SectionButtonsBar(QWidget *scope, QWidget *parent)
         m_buttons.insert(int(which), b);
         connect(b, &QPushButton::clicked, this, [this, which] { Q_EMIT pressed(which); });
         layout->addWidget(b);
-        auto click = [this, which] { press(which); };
-        layout->addWidget(new LegendLabel(sectionButtonLegend(which), click, this));
-        auto *key = new LegendLabel(sectionButtonKeyText(which), click, this);
-        key->setStyleSheet(QStringLiteral("color: #000080;"));
-        layout->addWidget(key);
+        layout->addWidget(LegendaDeBotao(sectionButtonLegend(which), b, this, false));
+        layout->addWidget(LegendaDeBotao(sectionButtonKeyText(which), b, this));
         layout->addSpacing(8);
         auto *shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(sectionButtonKey(which).unicode())),
                                        scope ? scope : this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, click);
+        connect(shortcut, &QShortcut::activated, this, [this, which] { press(which); });
     }
     layout->addStretch(1);
     setMode(SectionMode::Browse);
