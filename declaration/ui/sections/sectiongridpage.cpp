@@ -189,6 +189,13 @@ void SectionGridPage::reload()
     m_original.reset();
     m_ruleLocked.clear();
     setMode(SectionMode::Browse);
+    // Every title and stored value shows whole, and amounts have room to grow as they are typed.
+    m_grid->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn::Kind kind = m_model->columns().at(c).kind;
+        if ((kind == GridColumn::Kind::Money || kind == GridColumn::Kind::Date) && m_grid->columnWidth(c) < 110)
+            m_grid->setColumnWidth(c, 110);
+    }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
 }
