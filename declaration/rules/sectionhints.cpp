@@ -3,6 +3,7 @@
 #include "runtime/mensagem.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace zul {
 
@@ -169,11 +170,27 @@ QString composeHint(const MessageCatalogue *catalogue, int message, const QStrin
 {
     if (!catalogue || message <= 0 || !catalogue->contains(message))
         return label;
+    // Every conversion the catalogue's formatter knows ("%s", "%d", "%-10.2f", "%n" ...) becomes
+    // "%s", so the label fills it as text (a number conversion would show 0 for it); "%%" stays
+    // a percent sign.
+    static const QRegularExpression conversion(QStringLiteral("%(%|-?\\d*(?:\\.\\d*)?[sdufnxSDUFNX])"));
+    const QString pattern = catalogue->text(message);
     QVariantList args;
-    const int wanted = MessageCatalogue::placeholderCount(catalogue->text(message));
-    for (int i = 0; i < wanted; ++i)
-        args << label;
-    return catalogue->GetErrorMessage(message, args);
+    QString text;
+    qsizetype from = 0;
+    for (auto it = conversion.globalMatch(pattern); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        text += QStringView(pattern).mid(from, m.capturedStart() - from);
+        if (m.captured(1) == QLatin1String("%")) {
+            text += QStringLiteral("%%");
+        } else {
+            text += QStringLiteral("%s");
+            args << label;
+        }
+        from = m.capturedEnd();
+    }
+    text += QStringView(pattern).mid(from);
+    return QString::number(message) + QStringLiteral(" - ") + MessageCatalogue::format(text, args);
 }
 
 } // namespace zul

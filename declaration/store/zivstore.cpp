@@ -1,4 +1,5 @@
 #include "declaration/store/zivstore.h"
+#include "declaration/store/sectionrows.h"
 
 #include "runtime/masks.h"
 
@@ -92,6 +93,36 @@ std::optional<QList<ZivStore::TaxpayerRow>> ZivStore::taxpayers(SearchMode mode,
         return rows;
     }
     return run(false);
+}
+
+std::optional<QList<QVariantMap>> ZivStore::registrationTaxpayers()
+{
+    m_error.clear();
+    QString error;
+    const QList<QVariantMap> rows = rows::query(
+        m_db, QStringLiteral("Contribuinte"),
+        QStringLiteral("SELECT * FROM Contribuinte WHERE Con_Tipo = ? ORDER BY Con_IECNPJCPF"), {QStringLiteral("IE")},
+        &error);
+    if (!error.isEmpty()) {
+        m_error = error;
+        return std::nullopt;
+    }
+    return rows;
+}
+
+std::optional<QList<QPair<int, QString>>> ZivStore::justificativas()
+{
+    m_error.clear();
+    QList<QPair<int, QString>> out;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT Justif_Codigo, Justif_Descricao FROM Justif ORDER BY Justif_Codigo"))) {
+        m_error = q.lastError().text();
+        return std::nullopt;
+    }
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toString()});
+    return out;
 }
 
 std::optional<QList<ZivStore::DeclarationRow>> ZivStore::declarations(const QString &inscricao)

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
+#include <QVariantMap>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -41,6 +43,13 @@ public:
     // so a failed read is never shown as an empty list.
     std::optional<QList<TaxpayerRow>> taxpayers(SearchMode mode = SearchMode::RazaoSocial,
                                                 const QString &prefix = QString(), bool *filtered = nullptr);
+
+    // Every taxpayer identified by a state registration (kind "IE"), whole rows by registration,
+    // with or without a regime: the taxpayers a new declaration may be typed for. Nothing (and
+    // errorString()) when they cannot be read.
+    std::optional<QList<QVariantMap>> registrationTaxpayers();
+    // The justifications of a partial period (table "Justif"): code and description, by code.
+    std::optional<QList<QPair<int, QString>>> justificativas();
 
     struct DeclarationRow {
         DeclarationKey key;

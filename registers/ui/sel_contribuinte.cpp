@@ -88,7 +88,7 @@ bool TSel_Contribuinte::eventFilter(QObject *watched, QEvent *event)
     if (watched == DBGrid && event->type() == QEvent::FocusIn && m_dialogs.catalogue())
         msgStatus->showMessage(m_dialogs.catalogue()->text(172));
     // Enter in the search box goes to the grid, where the next Enter chooses.
-    if (watched == m_busca->edit() && event->type() == QEvent::KeyPress) {
+    if (m_busca && watched == m_busca->edit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
             DBGrid->setFocus();
