@@ -193,18 +193,22 @@ shot ziv-lista-redimensionada.png
 keys "$list" alt+m
 header=$(window "Movimentação de ZIV")
 shot ziv-identificacao.png
+# The section tabs of the declaration: Ctrl+Tab goes from the identification to the first one.
+xdotool key --window "$header" ctrl+Tab
+sleep 0.5
+shot ziv-movimento-entradas.png
 keys "$header" alt+r
 
-# The second taxpayer (monthly): its new declaration asks for the month of reference only.
+# The second taxpayer (monthly): a new declaration starts with its registration.
 eval "$(xdotool getwindowgeometry --shell "$list")"
 xdotool mousemove $((X + 280)) $((Y + 162)) click 1
 sleep 0.5
 keys "$list" alt+n
 header=$(window "Movimentação de ZIV")
-xdotool type --delay 50 2006
+xdotool type --delay 50 2834
 shot ziv-nova.png
-# The typed year is not saved: "Retornar" asks before dropping it, and "Sim" drops it.
-keys "$header" alt+r
+# What was typed is not saved: Escape asks before dropping it, and "Sim" drops it.
+keys "$header" Escape
 question=$(window "Confirmação")
 keys "$question" alt+s
 keys "$list" alt+r

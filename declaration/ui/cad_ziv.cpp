@@ -376,7 +376,7 @@ void TCad_Ziv::focusRegistration()
 
 // --- The identification's reactions -------------------------------------------------------
 
-void TCad_Ziv::registrationLeft()
+void TCad_Ziv::registrationLeft(bool keepTypedMonths)
 {
     if (m_mode != Mode::New || saved() || !m_editing)
         return;
@@ -405,10 +405,13 @@ void TCad_Ziv::registrationLeft()
         }
         loadTaxpayer(found, typed);
     }
-    // The months follow the taxpayer's periodicity.
-    HeaderEditor::periodicityChanged(m_header, m_taxpayer.value(QStringLiteral("Con_FormaEntrega")), true);
-    setControlValue(QStringLiteral("Ziv_MesIRef"), m_header.value(QStringLiteral("Ziv_MesIRef")));
-    setControlValue(QStringLiteral("Ziv_MesFRef"), m_header.value(QStringLiteral("Ziv_MesFRef")));
+    // The months follow the taxpayer's periodicity (months already chosen by a user who typed the
+    // period before the registration are kept).
+    if (!(keepTypedMonths && !controlValue(QStringLiteral("Ziv_MesFRef")).isNull())) {
+        HeaderEditor::periodicityChanged(m_header, m_taxpayer.value(QStringLiteral("Con_FormaEntrega")), true);
+        setControlValue(QStringLiteral("Ziv_MesIRef"), m_header.value(QStringLiteral("Ziv_MesIRef")));
+        setControlValue(QStringLiteral("Ziv_MesFRef"), m_header.value(QStringLiteral("Ziv_MesFRef")));
+    }
     arrangeMonths();
 }
 
@@ -540,7 +543,7 @@ bool TCad_Ziv::gravar()
     }
     // "&Gravar" pressed by its key leaves the registration where it is: its checks run first.
     if (m_mode == Mode::New && !saved() && !(m_taxpayerLoaded && registration == m_acceptedRegistration)) {
-        registrationLeft();
+        registrationLeft(true);
         if (!(m_taxpayerLoaded && registration == m_acceptedRegistration))
             return false;
     }

@@ -170,7 +170,7 @@ private:
     PeriodValues periodValues() const;
 
     // Reactions of the identification.
-    void registrationLeft();
+    void registrationLeft(bool keepTypedMonths = false);
     bool pickTaxpayer();
     void loadTaxpayer(const std::optional<Row> &stored, const QString &registration);
     void tipoLeft();

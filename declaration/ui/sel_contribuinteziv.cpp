@@ -4,7 +4,8 @@
 
 #include "declaration/store/editvisit.h"
 #include "declaration/store/lifecycle.h"
-#include "declaration/ui/zivheaderscreen.h"
+#include "declaration/ui/cad_ziv.h"
+#include "declaration/ui/sections/sectionpage.h"
 #include "declaration/ui/zivlistmodels.h"
 #include "runtime/dialogs.h"
 #include "runtime/ui/formshow.h"
@@ -331,18 +332,21 @@ void TSel_ContribuinteZiv::movimento()
 
 void TSel_ContribuinteZiv::runEntryScreen(EditVisit &visit, Visit kind, const DeclarationKey &key)
 {
-    const ZivHeaderScreen::Mode mode = kind == Visit::New    ? ZivHeaderScreen::Mode::New
-                                       : kind == Visit::Edit ? ZivHeaderScreen::Mode::Edit
-                                                             : ZivHeaderScreen::Mode::ReadOnly;
-    QList<ZivStore::TaxpayerRow> taxpayers;
-    for (int i = 0; i < m_taxpayers->rowCount(); ++i)
-        taxpayers << m_taxpayers->row(i);
+    const TCad_Ziv::Mode mode = kind == Visit::New    ? TCad_Ziv::Mode::New
+                                : kind == Visit::Edit ? TCad_Ziv::Mode::Edit
+                                                      : TCad_Ziv::Mode::ReadOnly;
+    int result = 0;
     {
-        ZivHeaderScreen screen(visit, m_dialogs, mode, taxpayers, key.isEmpty() ? currentTaxpayer() : key.inscricao,
-                               this);
+        TCad_Ziv screen(visit, m_dialogs, mode, &makeSectionPage, this);
         Q_EMIT entryScreenShown(true);
-        screen.exec();
+        result = screen.exec();
         Q_EMIT entryScreenShown(false);
+    }
+    // "&Sair" answered "Não" on the entry screen: the program ends and nothing of the visit is kept.
+    if (result == TCad_Ziv::kSairDoSistema) {
+        visit.rollback();
+        done(kSairDoSistema);
+        return;
     }
     // Closing keeps the visit when the header has a registration and drops it otherwise; a
     // declaration opened for reading is never written back.

@@ -1,4 +1,5 @@
 #include "declfixture.h"
+#include "rulesfixture.h"
 
 #include "declaration/store/zivstore.h"
 #include "registers/schema.h"
@@ -75,6 +76,24 @@ bool insertTaxpayer(const QSqlDatabase &db, const QString &ie, const QString &no
                       {QStringLiteral("Con_Tipo"), QStringLiteral("IE")},
                       {QStringLiteral("Con_FormaEntrega"), formaEntrega},
                       {QStringLiteral("Con_RegICMS"), regime}});
+}
+
+bool insertCompleteTaxpayer(const QSqlDatabase &db, const QString &ie, const QString &nome, int formaEntrega, int regime)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT Mun_Codigo, Mun_CEPInicial FROM Municipio WHERE Mun_UF = 'QV' "
+                               "AND Mun_CEPInicial IS NOT NULL ORDER BY Mun_Codigo LIMIT 1"))
+        || !q.next())
+        return false;
+    QVariantMap t = RulesWorld::validTaxpayer();
+    t.insert(QStringLiteral("Con_IECNPJCPF"), ie);
+    t.insert(QStringLiteral("Con_Nome"), nome);
+    t.insert(QStringLiteral("Con_Tipo"), QStringLiteral("IE"));
+    t.insert(QStringLiteral("Con_FormaEntrega"), formaEntrega);
+    t.insert(QStringLiteral("Con_RegICMS"), regime);
+    t.insert(QStringLiteral("Mun_Propriedade"), q.value(0));
+    t.insert(QStringLiteral("Con_CEPEstab"), q.value(1).toString().trimmed());
+    return insertRow(db, QStringLiteral("Contribuinte"), t);
 }
 
 } // namespace zultest

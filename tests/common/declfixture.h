@@ -19,6 +19,10 @@ bool insertFullDeclaration(const QSqlDatabase &db, const zul::DeclarationKey &ke
 // Rows of `key` in one table.
 int rowsOf(const QSqlDatabase &db, const QString &table, const zul::DeclarationKey &key);
 // Inserts a taxpayer of the state with a regime (listed by the declaration list).
+// A taxpayer of this state complete enough for the entry screen's checks, in a municipality of
+// the seeded tables.
+bool insertCompleteTaxpayer(const QSqlDatabase &db, const QString &ie, const QString &nome, int formaEntrega = 1,
+                            int regime = 1);
 bool insertTaxpayer(const QSqlDatabase &db, const QString &ie, const QString &nome, int formaEntrega = 1,
                     int regime = 1);
 

@@ -6,7 +6,7 @@
 #include "declaration/store/entregalookup.h"
 #include "declaration/ui/sel_contribuinteziv.h"
 #include "declaration/ui/tchama.h"
-#include "declaration/ui/zivheaderscreen.h"
+#include "declaration/ui/cad_ziv.h"
 #include "declaration/ui/zivlistmodels.h"
 #include "declaration/store/zivstore.h"
 #include "registers/database.h"
@@ -36,12 +36,12 @@ class TestSelContribuinteZiv : public QObject
 private:
     // Runs `fill` on the identification screen once it is shown modally by `press`, then closes
     // it with "&Retornar" unless told not to.
-    static void onEntryScreen(const std::function<void(ZivHeaderScreen *)> &fill, QPushButton *press,
+    static void onEntryScreen(const std::function<void(TCad_Ziv *)> &fill, QPushButton *press,
                               bool retornar = true)
     {
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            auto *screen = qobject_cast<ZivHeaderScreen *>(QApplication::activeModalWidget());
+            auto *screen = qobject_cast<TCad_Ziv *>(QApplication::activeModalWidget());
             QVERIFY(screen);
             seen = true;
             fill(screen);
@@ -62,8 +62,8 @@ private Q_SLOTS:
     {
         zultest::TestInstall inst(true);
         QVERIFY2(inst.ok(), qPrintable(inst.error()));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol"), 1));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281111111"), QStringLiteral("Armazém Lua"), 2));
+        QVERIFY(zultest::insertCompleteTaxpayer(inst.db(), QStringLiteral("283456787"), QStringLiteral("Mercearia Sol"), 1));
+        QVERIFY(zultest::insertCompleteTaxpayer(inst.db(), QStringLiteral("281234566"), QStringLiteral("Armazém Lua"), 2));
 
         ScriptedDialogs dialogs;
         TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
@@ -71,8 +71,8 @@ private Q_SLOTS:
         QCOMPARE(list.windowTitle(), QStringLiteral("Seleção Para Acesso à ZIV"));
         QCOMPARE(list.taxpayerModel()->rowCount(), 2);
         list.ultimo();
-        QCOMPARE(list.currentTaxpayer(), QStringLiteral("283456789"));
-        QCOMPARE(cell(list.taxpayerModel(), 1, TaxpayerListModel::ColInscricao), QStringLiteral("28.345.678-9"));
+        QCOMPARE(list.currentTaxpayer(), QStringLiteral("283456787"));
+        QCOMPARE(cell(list.taxpayerModel(), 1, TaxpayerListModel::ColInscricao), QStringLiteral("28.345.678-7"));
 
         // No declaration yet: "&Movimento" says so and does nothing else.
         list.button(QStringLiteral("&Movimento"))->click();
@@ -82,10 +82,13 @@ private Q_SLOTS:
         // The header's rules refuse a year before 1990; closing without a saved header drops the
         // visit and nothing is stored.
         onEntryScreen(
-            [](ZivHeaderScreen *s) {
+            [](TCad_Ziv *s) {
+                s->inscricaoField()->setText(QStringLiteral("283456787"));
                 s->anoField()->setText(QStringLiteral("1989"));
                 s->gravarButton()->click();
                 QVERIFY(!s->saved());
+                // Nothing is saved: the declaration is dropped on closing.
+                s->cancelarButton()->click();
             },
             list.button(QStringLiteral("&Nova ZIV")));
         QCOMPARE(dialogs.numbers(), QList<int>{538});
@@ -94,16 +97,18 @@ private Q_SLOTS:
 
         // A monthly taxpayer: the month asked is the month of reference; the first month is "00".
         onEntryScreen(
-            [&](ZivHeaderScreen *s) {
-                QCOMPARE(s->mode(), ZivHeaderScreen::Mode::New);
-                QCOMPARE(s->inscricaoField()->currentData().toString(), QStringLiteral("283456789"));
-                QVERIFY(s->mesIField()->isHidden());
+            [&](TCad_Ziv *s) {
+                QCOMPARE(s->mode(), TCad_Ziv::Mode::New);
+                s->inscricaoField()->setText(QStringLiteral("283456787"));
                 s->anoField()->setText(QStringLiteral("2004"));
                 s->mesFField()->setCurrentIndex(s->mesFField()->findData(QStringLiteral("03")));
                 s->tipoField()->setCurrentIndex(s->tipoField()->findData(1));
                 s->gravarButton()->click();
                 QVERIFY2(dialogs.shown().isEmpty(), qPrintable(dialogs.shown().value(0).text));
                 QVERIFY(s->saved());
+                QVERIFY(s->mesIField()->isHidden());
+                // The declaration's tabs are the section pages of a monthly March declaration.
+                QCOMPARE(s->sectionTabs().size(), 7);
                 QVERIFY(!s->anoField()->isEnabled());
                 // While the declaration is open, another program writes to the data folder at once.
                 Database other;
@@ -111,12 +116,12 @@ private Q_SLOTS:
                 QSqlQuery q(other.db());
                 QVERIFY2(q.exec(QStringLiteral("INSERT INTO Entrega (Sistema, Chave) VALUES ('DUQ', 'outro')")),
                          qPrintable(q.lastError().text()));
-                QVERIFY(!ZivStore(other.db()).exists({QStringLiteral("283456789"), QStringLiteral("2004"),
+                QVERIFY(!ZivStore(other.db()).exists({QStringLiteral("283456787"), QStringLiteral("2004"),
                                                       QStringLiteral("00"), QStringLiteral("03"), ZivNormal}));
             },
             list.button(QStringLiteral("&Nova ZIV")));
 
-        const DeclarationKey march{QStringLiteral("283456789"), QStringLiteral("2004"), QStringLiteral("00"),
+        const DeclarationKey march{QStringLiteral("283456787"), QStringLiteral("2004"), QStringLiteral("00"),
                                    QStringLiteral("03"), ZivNormal};
         QVERIFY(ZivStore(inst.db()).exists(march));
         QCOMPARE(ZivStore(inst.db()).status(march), QStringLiteral("?"));
@@ -129,11 +134,13 @@ private Q_SLOTS:
 
         // The same key again is refused and nothing more is stored.
         onEntryScreen(
-            [&](ZivHeaderScreen *s) {
+            [&](TCad_Ziv *s) {
+                s->inscricaoField()->setText(QStringLiteral("283456787"));
                 s->anoField()->setText(QStringLiteral("2004"));
                 s->mesFField()->setCurrentIndex(s->mesFField()->findData(QStringLiteral("03")));
                 s->gravarButton()->click();
                 QVERIFY(!s->saved());
+                s->cancelarButton()->click();
             },
             list.button(QStringLiteral("&Nova ZIV")));
         QCOMPARE(dialogs.numbers(), QList<int>{550});
@@ -144,13 +151,13 @@ private Q_SLOTS:
         QVERIFY(ZivStore(inst.db()).setStatus(march, QStringLiteral("G")));
         QSqlQuery q(inst.db());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Entrega (Sistema, Chave, Inscricao, Referencia, Motivo, "
-                                      "Data_Entrega) VALUES ('ZIV', '283456789200400031', '283456789', "
+                                      "Data_Entrega) VALUES ('ZIV', '283456787200400031', '283456787', "
                                       "'2004 - 00/03', '1', '2004-04-10T09:00:00')")));
         list.releituraDasListas(march);
         QCOMPARE(cell(list.declarationModel(), 0, DeclarationListModel::ColStatus), QStringLiteral("Gerada"));
         onEntryScreen(
-            [&](ZivHeaderScreen *s) {
-                QCOMPARE(s->mode(), ZivHeaderScreen::Mode::ReadOnly);
+            [&](TCad_Ziv *s) {
+                QCOMPARE(s->mode(), TCad_Ziv::Mode::ReadOnly);
                 QVERIFY(!s->gravarButton()->isEnabled());
                 QCOMPARE(s->anoField()->text(), QStringLiteral("2004"));
             },
@@ -169,19 +176,19 @@ private Q_SLOTS:
         QCOMPARE(dialogs.numbers(), (QList<int>{1093, 1093}));
         // A question that deletes has "Não" for its default answer and names the declaration.
         QCOMPARE(dialogs.shown().first().kind, Dialogs::Kind::Destructive);
-        QVERIFY(dialogs.shown().first().text.contains(QStringLiteral("ZIV de 28.345.678-9, ano 2004, mês 03, Normal")));
+        QVERIFY(dialogs.shown().first().text.contains(QStringLiteral("ZIV de 28.345.678-7, ano 2004, mês 03, Normal")));
         QVERIFY(!ZivStore(inst.db()).exists(march));
         QVERIFY(!EntregaLookup(inst.db()).state(march).exists);
         QCOMPARE(list.declarationModel()->rowCount(), 0);
-        QCOMPARE(list.currentTaxpayer(), QStringLiteral("283456789"));
+        QCOMPARE(list.currentTaxpayer(), QStringLiteral("283456787"));
     }
 
     void searchAndSair()
     {
         zultest::TestInstall inst(true);
         QVERIFY2(inst.ok(), qPrintable(inst.error()));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol")));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281111111"), QStringLiteral("Armazém Lua")));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456787"), QStringLiteral("Mercearia Sol")));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281234566"), QStringLiteral("Armazém Lua")));
         ScriptedDialogs dialogs;
         TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
 
@@ -189,12 +196,12 @@ private Q_SLOTS:
         list.searchBox()->setText(QStringLiteral("2834"));
         list.buscar();
         QCOMPARE(list.taxpayerModel()->rowCount(), 1);
-        QCOMPARE(list.currentTaxpayer(), QStringLiteral("283456789"));
+        QCOMPARE(list.currentTaxpayer(), QStringLiteral("283456787"));
         // Blank search box: moving through the list takes the filter away first.
         list.searchBox()->clear();
         list.primeiro();
         QCOMPARE(list.taxpayerModel()->rowCount(), 2);
-        QCOMPARE(list.currentTaxpayer(), QStringLiteral("281111111"));
+        QCOMPARE(list.currentTaxpayer(), QStringLiteral("281234566"));
 
         dialogs.script({Dialogs::mrNo});
         list.sair();
@@ -210,7 +217,7 @@ private Q_SLOTS:
         zultest::TestInstall inst(true);
         QVERIFY2(inst.ok(), qPrintable(inst.error()));
         QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281000020"), QStringLiteral("Mercearia Sol")));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Armazém Lua")));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456787"), QStringLiteral("Armazém Lua")));
         ScriptedDialogs dialogs;
         TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
         list.show();
@@ -238,12 +245,12 @@ private Q_SLOTS:
     {
         zultest::TestInstall inst(true);
         QVERIFY2(inst.ok(), qPrintable(inst.error()));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol"), 2));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456787"), QStringLiteral("Mercearia Sol"), 2));
         ScriptedDialogs dialogs;
         TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
         list.show();
         onEntryScreen(
-            [&](ZivHeaderScreen *s) {
+            [&](TCad_Ziv *s) {
                 QVERIFY(QTest::qWaitForWindowActive(s));
                 s->anoField()->setFocus();
                 QTest::keyClicks(s->anoField(), QStringLiteral("2004"));
@@ -255,16 +262,18 @@ private Q_SLOTS:
                 QVERIFY(s->isVisible());
                 QCOMPARE(s->anoField()->text(), QStringLiteral("2004"));
                 QVERIFY(dialogs.shown().isEmpty());
-                // "&Retornar" and Escape ask before dropping the year; the default answer stays.
-                s->retornarButton()->click();
-                QVERIFY(s->isVisible());
+                // Escape and the window's close button ask before dropping the year; the
+                // default answer stays. ("&Retornar" waits for "&Gravar" or "&Cancelar".)
+                QVERIFY(!s->retornarButton()->isEnabled());
                 QTest::keyClick(s->mesFField(), Qt::Key_Escape);
+                QVERIFY(s->isVisible());
+                s->close();
                 QVERIFY(s->isVisible());
                 QCOMPARE(dialogs.shown().size(), 2);
                 QCOMPARE(dialogs.shown().first().kind, Dialogs::Kind::Destructive);
                 // Yes drops it.
                 dialogs.script({Dialogs::mrYes});
-                s->retornarButton()->click();
+                QTest::keyClick(s->mesFField(), Qt::Key_Escape);
                 QVERIFY(!s->isVisible());
             },
             list.button(QStringLiteral("&Nova ZIV")), false);
@@ -277,8 +286,8 @@ private Q_SLOTS:
     {
         zultest::TestInstall inst(true);
         QVERIFY2(inst.ok(), qPrintable(inst.error()));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281111111"), QStringLiteral("Armazém Lua"), 2));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol"), 2));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("281234566"), QStringLiteral("Armazém Lua"), 2));
+        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456787"), QStringLiteral("Mercearia Sol"), 2));
         ScriptedDialogs dialogs;
         Tchama module;
         QCOMPARE(mnemonicConflicts(&module), QStringList());
@@ -296,19 +305,16 @@ private Q_SLOTS:
         QCOMPARE(list.taxpayerView()->currentIndex().row(), row);
 
         onEntryScreen(
-            [&](ZivHeaderScreen *s) {
+            [&](TCad_Ziv *s) {
                 QCOMPARE(mnemonicConflicts(s), QStringList());
                 QVERIFY(QTest::qWaitForWindowActive(s));
-                s->gravarButton()->setFocus();
-                QTRY_COMPARE(QApplication::focusWidget(), s->gravarButton());
-                QTest::keyClick(s->gravarButton(), Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), s->retornarButton());
-                QTest::keyClick(s->retornarButton(), Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), s->inscricaoField());
-                QTest::keyClick(s->inscricaoField(), Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), s->tipoField());
-                QTest::keyClick(s->tipoField(), Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), s->anoField());
+                s->anoField()->setFocus();
+                QTRY_COMPARE(QApplication::focusWidget(), s->anoField());
+                QTest::keyClick(s->anoField(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), s->mesIField());
+                QTest::keyClick(s->mesIField(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), s->mesFField());
+                s->cancelarButton()->click();
             },
             list.button(QStringLiteral("&Nova ZIV")));
     }
@@ -320,11 +326,13 @@ private Q_SLOTS:
     {
         zultest::TestInstall inst(true);
         QVERIFY2(inst.ok(), qPrintable(inst.error()));
-        QVERIFY(zultest::insertTaxpayer(inst.db(), QStringLiteral("283456789"), QStringLiteral("Mercearia Sol"), 2));
+        QVERIFY(zultest::insertCompleteTaxpayer(inst.db(), QStringLiteral("283456787"), QStringLiteral("Mercearia Sol"), 2));
         ScriptedDialogs dialogs;
+        dialogs.setDefaultAnswer(Dialogs::mrYes); // 1103: yes, a periodic taxpayer
         TSel_ContribuinteZiv list(inst.db(), dialogs, DirDados, DirArquivos);
         onEntryScreen(
-            [](ZivHeaderScreen *s) {
+            [](TCad_Ziv *s) {
+                s->inscricaoField()->setText(QStringLiteral("283456787"));
                 s->anoField()->setText(QStringLiteral("2005"));
                 s->gravarButton()->click();
                 QVERIFY(s->saved());
@@ -332,7 +340,7 @@ private Q_SLOTS:
                 QCoreApplication::exit(0);
             },
             list.button(QStringLiteral("&Nova ZIV")), false);
-        QVERIFY(ZivStore(inst.db()).exists({QStringLiteral("283456789"), QStringLiteral("2005"), QStringLiteral("01"),
+        QVERIFY(ZivStore(inst.db()).exists({QStringLiteral("283456787"), QStringLiteral("2005"), QStringLiteral("01"),
                                             QStringLiteral("12"), ZivNormal}));
     }
 };
