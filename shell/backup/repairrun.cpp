@@ -72,6 +72,34 @@ RepairRun::Outcome RepairRun::run(const DataSafetyFolders &folders, bool repair,
         return problems->isEmpty();
     };
 
+    // The damaged file as it is, before the first repair writes to it: its journal is folded in
+    // first so that the copy is one file. Made once, when the first damaged table is to be
+    // repaired; false when it cannot be made (nothing is repaired then).
+    bool repairing = repair;
+    auto keepDamagedFile = [&]() {
+        if (!m_safetyCopy.isEmpty())
+            return true;
+        QString ignored;
+        execBound(database.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, &ignored);
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString copy = folders.dirBackup + QStringLiteral("zul-antes-do-reparo-%1.db").arg(stamp);
+        for (int n = 2; QFileInfo::exists(copy); ++n)
+            copy = folders.dirBackup + QStringLiteral("zul-antes-do-reparo-%1-%2.db").arg(stamp).arg(n);
+        const QString file = Database::databaseFile(folders.dirDados);
+        bool copied = QDir().mkpath(folders.dirBackup) && QFile::copy(file, copy);
+        if (copied && QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+            copied = QFile::copy(file + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+        if (!copied) {
+            control.addLog(QStringLiteral("Não foi possível copiar o banco de dados para %1; nenhuma tabela foi "
+                                          "reparada.")
+                               .arg(copy));
+            return false;
+        }
+        m_safetyCopy = copy;
+        control.addLog(QStringLiteral("Cópia do banco de dados danificado: %1").arg(copy));
+        return true;
+    };
+
     QStringList toRebuild;
     for (int i = 0; i < tables->size(); ++i) {
         const QString &table = tables->at(i);
@@ -81,7 +109,9 @@ RepairRun::Outcome RepairRun::run(const DataSafetyFolders &folders, bool repair,
         if (sound(table))
             continue;
         m_damaged << table;
-        if (!repair) {
+        // Nothing is written to the file before its damaged state is kept.
+        if (!repairing || !keepDamagedFile()) {
+            repairing = false;
             ++m_failing;
             continue;
         }
@@ -103,55 +133,35 @@ RepairRun::Outcome RepairRun::run(const DataSafetyFolders &folders, bool repair,
     if (!toRebuild.isEmpty()) {
         control.setStatus(QStringLiteral("Reparando..."));
         stage(Stage::Repair, 0, 3);
-        // The damaged file as it is, before anything rewrites it: its journal is folded in first
-        // so that the copy is one file.
-        QString ignored;
-        execBound(database.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, &ignored);
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QString copy = folders.dirBackup + QStringLiteral("zul-antes-do-reparo-%1.db").arg(stamp);
-        for (int n = 2; QFileInfo::exists(copy); ++n)
-            copy = folders.dirBackup + QStringLiteral("zul-antes-do-reparo-%1-%2.db").arg(stamp).arg(n);
         const QString file = Database::databaseFile(folders.dirDados);
-        bool copied = QDir().mkpath(folders.dirBackup) && QFile::copy(file, copy);
-        if (copied && QFileInfo(file + QStringLiteral("-wal")).size() > 0)
-            copied = QFile::copy(file + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
-        if (!copied) {
-            control.addLog(QStringLiteral("Não foi possível copiar o banco de dados para %1; nenhuma tabela foi "
-                                          "reconstruída.")
-                               .arg(copy));
+        stage(Stage::Repair, 1, 3);
+        const QString rebuilt = file + QStringLiteral(".reconstrucao");
+        for (const QString &t : toRebuild)
+            control.addLog(QStringLiteral("Reconstruindo tabela %1").arg(t));
+        if (!DataFolder::rebuildInto(database.db(), rebuilt, toRebuild, &m_lost, &error)) {
+            control.addLog(QStringLiteral("A reconstrução falhou: %1").arg(error));
             m_failing += toRebuild.size();
+        } else if (!database.replaceFile(rebuilt)) {
+            control.addLog(QStringLiteral("A reconstrução falhou: %1").arg(database.errorString()));
+            QFile::remove(rebuilt);
+            m_failing += toRebuild.size();
+            if (!database.isOpen()) {
+                m_error = database.errorString();
+                return Outcome::ProblemsRemain;
+            }
         } else {
-            m_safetyCopy = copy;
-            control.addLog(QStringLiteral("Cópia do banco de dados danificado: %1").arg(copy));
-            stage(Stage::Repair, 1, 3);
-            const QString rebuilt = file + QStringLiteral(".reconstrucao");
-            for (const QString &t : toRebuild)
-                control.addLog(QStringLiteral("Reconstruindo tabela %1").arg(t));
-            if (!DataFolder::rebuildInto(database.db(), rebuilt, toRebuild, &m_lost, &error)) {
-                control.addLog(QStringLiteral("A reconstrução falhou: %1").arg(error));
-                m_failing += toRebuild.size();
-            } else if (!database.replaceFile(rebuilt)) {
-                control.addLog(QStringLiteral("A reconstrução falhou: %1").arg(database.errorString()));
-                QFile::remove(rebuilt);
-                m_failing += toRebuild.size();
-                if (!database.isOpen()) {
-                    m_error = database.errorString();
-                    return Outcome::ProblemsRemain;
-                }
-            } else {
-                stage(Stage::Repair, 2, 3);
-                for (const QString &t : toRebuild) {
-                    if (m_lost.value(t) > 0)
-                        control.addLog(QStringLiteral("Tabela %1: %2 linha(s) ilegível(is) não puderam ser "
-                                                      "recuperadas.")
-                                           .arg(t)
-                                           .arg(m_lost.value(t)));
-                    if (sound(t)) {
-                        ++m_repaired;
-                        control.addLog(QStringLiteral("Tabela %1 reparada.").arg(t));
-                    } else {
-                        ++m_failing;
-                    }
+            stage(Stage::Repair, 2, 3);
+            for (const QString &t : toRebuild) {
+                if (m_lost.value(t) > 0)
+                    control.addLog(QStringLiteral("Tabela %1: %2 linha(s) ilegível(is) não puderam ser "
+                                                  "recuperadas.")
+                                       .arg(t)
+                                       .arg(m_lost.value(t)));
+                if (sound(t)) {
+                    ++m_repaired;
+                    control.addLog(QStringLiteral("Tabela %1 reparada.").arg(t));
+                } else {
+                    ++m_failing;
                 }
             }
         }

@@ -51,7 +51,8 @@ constexpr int kRows = 400;
 
 // A table of kRows rows over many pages, then the cell pointers of one of its leaf pages in the
 // middle overwritten in the file. Leaves the installation's hold let go.
-bool corruptOnePage(TestInstall &install)
+// Damages a leaf page in the middle of `object` (the table, or its index).
+bool corruptOnePage(TestInstall &install, const QString &object = QStringLiteral("Corrompida"))
 {
     const QSqlDatabase db = install.db();
     if (!exec(db, QStringLiteral("CREATE TABLE Corrompida (Id INTEGER PRIMARY KEY, Texto TEXT)"))
@@ -71,7 +72,9 @@ bool corruptOnePage(TestInstall &install)
     QList<qint64> pages;
     {
         QSqlQuery leaves(db);
-        leaves.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Corrompida' AND pagetype = 'leaf' ORDER BY pageno"));
+        leaves.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno"));
+        leaves.addBindValue(object);
+        leaves.exec();
         while (leaves.next())
             pages << leaves.value(0).toLongLong();
     }
@@ -94,6 +97,7 @@ private slots:
     void soundDatabase();
     void verifyOnlyChangesNothing();
     void corruptedTableRebuilt();
+    void damagedIndexKeptBeforeReindex();
     void busyFolderRefused();
     void indexScripts_data();
     void indexScripts();
@@ -174,6 +178,25 @@ void TestRepair::corruptedTableRebuilt()
     db.close();
     RepairRun again;
     QCOMPARE(again.run(foldersAt(install.root()), true, {}), RepairRun::Outcome::Sound);
+}
+
+void TestRepair::damagedIndexKeptBeforeReindex()
+{
+    // An index page damaged: rebuilding the index mends it, and the file as it was before that
+    // write is kept first.
+    TestInstall install(false);
+    QVERIFY(install.ok());
+    QVERIFY(corruptOnePage(install, QStringLiteral("ix_Corrompida")));
+    const QString file = Database::databaseFile(install.root() + QStringLiteral("dados/"));
+    const QByteArray damaged = hashOf(file);
+
+    RepairRun run;
+    const auto outcome = run.run(foldersAt(install.root()), true, {});
+    QCOMPARE(outcome, RepairRun::Outcome::Repaired);
+    QCOMPARE(run.damagedTables(), QStringList{QStringLiteral("Corrompida")});
+    QVERIFY(!run.safetyCopy().isEmpty());
+    QCOMPARE(hashOf(run.safetyCopy()), damaged);
+    QVERIFY(hashOf(file) != damaged);
 }
 
 void TestRepair::busyFolderRefused()
