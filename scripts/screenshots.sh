@@ -193,9 +193,10 @@ shot ziv-lista-redimensionada.png
 keys "$list" alt+m
 header=$(window "Movimentação de ZIV")
 shot ziv-identificacao.png
-# The section tabs of the declaration: Ctrl+Tab goes from the identification to the first one.
-xdotool key --window "$header" ctrl+Tab
-sleep 0.5
+# The section tabs of the declaration: the first one, "Operações de Entrada".
+eval "$(xdotool getwindowgeometry --shell "$header")"
+xdotool mousemove $((X + 180)) $((Y + 40)) click 1
+sleep 0.7
 shot ziv-movimento-entradas.png
 keys "$header" alt+r
 
