@@ -228,9 +228,13 @@ void TstCadContribuinte::registerButtons()
     QCOMPARE(lista(screen, "Resp_CPF")->currentData().toString(), picked);
     QCOMPARE(screen.paginas()->currentWidget(), screen.paginaResponsaveis());
 
-    // Closed without a choice: the field keeps what it had.
+    // Opened from the keyboard (its Alt letter) and closed without a choice: the field keeps
+    // what it had.
     picked.clear();
-    screen.botaoContabilista()->click();
+    opened.clear();
+    QVERIFY(showActive(screen));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &screen, 'o', Qt::AltModifier);
+    QTRY_COMPARE(opened, QStringLiteral("zul::TCad_Contabilista")); // a mnemonic clicks a moment later
     QCOMPARE(screen.registros().value(QStringLiteral("Resp_CPF")).toString(), QStringLiteral("11144477735"));
 
     if (singleCode) {
